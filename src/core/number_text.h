@@ -1,0 +1,22 @@
+// Number-to-text rules used by the writers, the progress window and the TOOL files.
+#pragma once
+
+#include <string>
+
+namespace kovran {
+
+/// Rounded half away from zero, no leading blanks, "-" only for negatives:
+/// 2.5 → "3", -2.5 → "-3", -0.4 → "0". Values outside the 32-bit signed range are
+/// clamped to it first, so the text always reads as a 32-bit integer.
+std::string IntStr(double x);
+
+/// Fixed point with 10 decimals, leading blanks removed, then trailing zeros removed
+/// while at least one digit stays after the point: 3 → "3.0", 0.0127 → "0.0127".
+std::string RealStr(double x);
+
+/// The fixed-point text of Pascal's Str(x:Width:Decimals): right-aligned in a field
+/// of at least Width characters, Decimals digits after the point (none and no point
+/// when Decimals is 0), rounded half away from zero.
+std::string FixedText(double x, int width, int decimals);
+
+}  // namespace kovran

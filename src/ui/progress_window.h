@@ -1,0 +1,49 @@
+// A window in which a long operation shows its status rows and polls for an abort.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kovran {
+
+/// Colours are palette indexes: 1 ordinary text, 2 highlighted values.
+/// Rows and columns are window coordinates; the inner area is columns 1..W-2 and rows
+/// 1..H-2 (at most 60 rows).
+class ProgressWindow {
+ public:
+  ProgressWindow(int width, int height, bool withAbort) : width_(width), height_(height), withAbort_(withAbort) {}
+  virtual ~ProgressWindow() = default;
+
+  /// Clips (X to 1..W-1, the text to end before column W-1; rows outside 1..H-2 or
+  /// above 60 are ignored) and hands the visible text to Show.
+  void WriteText(int x, int y, std::uint8_t color, std::string_view text);
+  /// FixedText(value, width, decimals); moved to the left of its field when LeftAlign.
+  void WriteReal(int x, int y, std::uint8_t color, double value, int width, int decimals, bool leftAlign);
+  /// Advances the activity indicator "[|]" "[/]" "[─]" "[\]" on every (Every+1)-th call.
+  void Spin(int x, int y, std::uint8_t color, unsigned every);
+  /// True when the user asked to abort (polled on every Every-th call, Every 0: always)
+  /// and confirmed "Funktion wirklich abbrechen ?" with "Abbruch".
+  bool ConfirmAbort(unsigned every);
+  /// Replaces the abort button by OK and waits until the user closes the window.
+  virtual void WaitForOk() = 0;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool HasAbortButton() const { return withAbort_; }
+
+  /// The counters of ConfirmAbort and Spin are shared by every window of the run.
+  static void ResetSharedCounters();
+
+ protected:
+  /// Draws an already clipped text at (X, Y) and keeps it for repainting.
+  virtual void Show(int x, int y, std::uint8_t color, std::string_view text) = 0;
+  /// Takes the pending input: true when a key, a command or the abort button came.
+  virtual bool PollAbortRequest() = 0;
+
+ private:
+  int width_;
+  int height_;
+  bool withAbort_;
+};
+
+}  // namespace kovran

@@ -1,0 +1,56 @@
+// A sorted collection of fixed-size records keyed by their first bytes, with its own
+// record file format (the records one after another, no header).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kovran {
+
+/// How two keys compare. Any other value compares as kkString.
+enum KeyKind : std::uint8_t { kkString = 0, kkInteger = 1, kkLongint = 2, kkPointer = 3 };
+
+class TRecordCollection {
+ public:
+  TRecordCollection(std::uint16_t itemSize, std::uint8_t keyKind);
+
+  std::uint16_t ItemSize() const { return itemSize_; }
+  std::uint8_t GetKeyKind() const { return keyKind_; }
+
+  /// False after construction: a record whose key is stored already is not inserted.
+  /// When set, it goes in front of the stored records with that key.
+  bool Duplicates = false;
+
+  std::size_t Count() const { return items_.size(); }
+  std::span<std::uint8_t> At(std::size_t index);
+  std::span<const std::uint8_t> At(std::size_t index) const;
+
+  /// 0 when equal, 1 when A is greater, -1 otherwise.
+  int Compare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) const;
+  /// True when found; Index is where the key is or would be inserted (the first of
+  /// equal keys).
+  bool Search(std::span<const std::uint8_t> key, std::size_t& index) const;
+  /// Copies Rec (ItemSize bytes) into the collection; false when refused as a duplicate.
+  bool Insert(std::span<const std::uint8_t> rec);
+  void AtFree(std::size_t index);
+  void FreeAll();
+
+  /// True when the file was created and every record written, in key order.
+  bool SaveToFile(std::string_view fileName) const;
+  /// Inserts every record of the file; false when it cannot be opened or a read fails
+  /// (a short last record included), the records read so far staying. When memory
+  /// runs out the warning "Datei <name> hat zuviele Einträge" is shown and the load
+  /// counts as successful.
+  bool LoadFromFile(std::string_view fileName);
+
+ private:
+  std::uint16_t itemSize_;
+  std::uint8_t keyKind_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> items_;  // owning; each ItemSize bytes
+};
+
+}  // namespace kovran

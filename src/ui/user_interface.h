@@ -1,0 +1,59 @@
+// The seam through which the engine reaches the user: message boxes and progress
+// windows. The text-mode windows, the plain lines of a run without a terminal and the
+// scripted answers of the tests are its implementations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kovran {
+
+class ProgressWindow;
+
+// Answers of a message box: the platform's command codes.
+inline constexpr std::uint16_t cmOK = 10;
+inline constexpr std::uint16_t cmCancel = 11;
+inline constexpr std::uint16_t cmYes = 12;
+inline constexpr std::uint16_t cmNo = 13;
+
+/// Kinds, with their titles: "Warnung", "Fehler", "Hinweis", "Bestätigung", "Fataler Fehler".
+enum class MessageKind { Warning, Error, Information, Confirmation, FatalError };
+
+/// Buttons of a message box, combined with |: "~J~a", "~N~ein", "O~K~", "Abbruch".
+enum MessageButtons : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+
+/// The title of a box of this kind.
+std::string_view MessageTitle(MessageKind kind);
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+
+  /// Shows Text ("\r" breaks a line) and returns the command of the button chosen;
+  /// cmCancel when the box is closed by Esc.
+  virtual std::uint16_t MessageBox(std::string_view text, MessageKind kind, unsigned buttons) = 0;
+
+  /// A progress window at (X, Y) of W × H in desktop coordinates; with an abort button
+  /// when WithAbort.
+  virtual std::unique_ptr<ProgressWindow> OpenProgressWindow(int x, int y, int w, int h, bool withAbort,
+                                                             std::string_view title) = 0;
+};
+
+/// The implementation in force; the plain one until another is installed.
+UserInterface& UI();
+
+/// Installs `ui` (not owned; must outlive its use) and returns the previous one;
+/// nullptr restores the plain implementation.
+UserInterface* SetUserInterface(UserInterface* ui);
+
+/// Text with its parameters put in: each %S or %s takes the next string, each %D the
+/// next number, in order. A missing parameter gives an empty text.
+std::string FormatMessage(std::string_view text, std::string_view s);
+std::string FormatMessage(std::string_view text, long d);
+
+/// An error box with an OK button.
+void ErrorBox(std::string_view text);
+
+}  // namespace kovran
