@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -25,6 +26,10 @@ class TRecordCollection {
   /// When set, it goes in front of the stored records with that key.
   bool Duplicates = false;
 
+  /// How many records the collection may hold; taking a block for one more fails as
+  /// when memory runs out. Unlimited unless a test lowers it to reach those paths.
+  std::size_t AllocationLimit = std::numeric_limits<std::size_t>::max();
+
   std::size_t Count() const { return items_.size(); }
   std::span<std::uint8_t> At(std::size_t index);
   std::span<const std::uint8_t> At(std::size_t index) const;
@@ -34,12 +39,18 @@ class TRecordCollection {
   /// True when found; Index is where the key is or would be inserted (the first of
   /// equal keys).
   bool Search(std::span<const std::uint8_t> key, std::size_t& index) const;
-  /// Copies Rec (ItemSize bytes) into the collection; false when refused as a duplicate.
+  enum class InsertResult { Inserted, Duplicate, OutOfMemory };
+  /// Copies Rec into a new block of ItemSize bytes (zero-filled where Rec is shorter)
+  /// and inserts it; a duplicate key is refused unless Duplicates is set. OutOfMemory
+  /// when no block could be taken (or AllocationLimit is reached): callers stop and warn.
+  InsertResult TryInsert(std::span<const std::uint8_t> rec);
+  /// TryInsert; false when refused as a duplicate or for lack of memory.
   bool Insert(std::span<const std::uint8_t> rec);
   void AtFree(std::size_t index);
   void FreeAll();
 
-  /// True when the file was created and every record written, in key order.
+  /// True when the file was created, every record written, in key order, and the file
+  /// closed without error.
   bool SaveToFile(std::string_view fileName) const;
   /// Inserts every record of the file; false when it cannot be opened or a read fails
   /// (a short last record included), the records read so far staying. When memory
@@ -48,6 +59,10 @@ class TRecordCollection {
   bool LoadFromFile(std::string_view fileName);
 
  private:
+  using Block = std::unique_ptr<std::uint8_t[]>;
+  Block NewBlock() const;  // nullptr when memory runs out
+  InsertResult InsertBlock(Block block);
+
   std::uint16_t itemSize_;
   std::uint8_t keyKind_;
   std::vector<std::unique_ptr<std::uint8_t[]>> items_;  // owning; each ItemSize bytes

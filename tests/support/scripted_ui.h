@@ -12,7 +12,11 @@
 
 namespace kovran::test {
 
-/// Installs itself as UI() for its lifetime and restores the previous one after.
+class ScriptedProgressWindow;
+
+/// Installs itself as UI() for its lifetime and restores the previous one after. It
+/// also resets the shared counters of ConfirmAbort and Spin, so each test starts its
+/// polling rhythm at the first call.
 class ScriptedUI : public UserInterface {
  public:
   struct Message {
@@ -36,25 +40,34 @@ class ScriptedUI : public UserInterface {
 
   ScriptedUI();
   ~ScriptedUI() override;
+  ScriptedUI(const ScriptedUI&) = delete;
+  ScriptedUI& operator=(const ScriptedUI&) = delete;
 
   /// Answers for the next message boxes, in order. With none queued a box answers
   /// cmOK when it has an OK button, else cmCancel.
   std::deque<std::uint16_t> Answers;
   /// Each poll of a progress window takes one entry: true = the user pressed a key.
+  /// With none queued a poll finds no input.
   std::deque<bool> AbortRequests;
 
   std::vector<Message> Messages;
   std::vector<std::shared_ptr<Window>> Windows;  // every window opened, in order
 
   /// The text last shown at row Y of the newest window (clipped texts joined by column).
+  /// Like the window's own row: column 1 is the first character, columns never written
+  /// are blanks, trailing blanks are removed; "" for a row never written or no window.
   std::string RowText(int y) const;
+  /// The same for any window.
+  static std::string RowText(const Window& window, int y);
 
   std::uint16_t MessageBox(std::string_view text, MessageKind kind, unsigned buttons) override;
   std::unique_ptr<ProgressWindow> OpenProgressWindow(int x, int y, int w, int h, bool withAbort,
                                                      std::string_view title) override;
 
  private:
+  friend class ScriptedProgressWindow;
   UserInterface* previous_;
+  std::vector<ScriptedProgressWindow*> open_;  // not owned; detached when the UI goes first
 };
 
 }  // namespace kovran::test

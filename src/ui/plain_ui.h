@@ -1,0 +1,51 @@
+// The user interface of runs without a terminal: message texts and progress rows become
+// lines on standard error, questions take the answer that loses nothing.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ui/user_interface.h"
+
+namespace kovran {
+
+class PlainProgressWindow;
+
+/// Lines written:
+///   a box:     "<title>: <first text line>", then each further text line indented by
+///              two blanks; a box with more than an OK button adds "  -> <answer>".
+///   a window:  its title (blanks around it removed) when opened; then its rows.
+/// A window prints its rows only when flushed: at WaitForOk, when it closes, and before
+/// any message box, so the lines keep the order in which the user would have seen them.
+/// A flush prints each row that changed since the last flush, top to bottom, as it
+/// stands then, trailing blanks removed; a row rewritten thousands of times (a counter,
+/// the activity indicator) thus prints once, with its last text, and the output does
+/// not depend on timing.
+class PlainUserInterface : public UserInterface {
+ public:
+  /// Lines go to `out` (standard error for the program's own instance).
+  explicit PlainUserInterface(std::ostream& out);
+  ~PlainUserInterface() override;
+
+  /// cmOK when the box has an OK button; else cmNo ("Nein" to the abort question: the
+  /// work goes on; "Nein" to an overwrite question: the file stays); else cmCancel
+  /// ("Abbruch" to an overwrite question); else cmYes; cmCancel for a box without buttons.
+  std::uint16_t MessageBox(std::string_view text, MessageKind kind, unsigned buttons) override;
+  /// A window that never requests an abort; its WaitForOk returns at once.
+  std::unique_ptr<ProgressWindow> OpenProgressWindow(int x, int y, int w, int h, bool withAbort,
+                                                     std::string_view title) override;
+
+  /// The answer MessageBox gives for these buttons.
+  static std::uint16_t AnswerFor(unsigned buttons);
+
+ private:
+  friend class PlainProgressWindow;
+  void Flush();
+
+  std::ostream& out_;
+  std::vector<PlainProgressWindow*> open_;  // not owned; each deregisters when it closes
+};
+
+}  // namespace kovran

@@ -1,0 +1,78 @@
+#include "ui/progress_window.h"
+
+#include <cstddef>
+#include <string>
+
+#include "core/number_text.h"
+#include "ui/text_row.h"
+#include "ui/user_interface.h"
+
+namespace kovran {
+
+namespace {
+
+// Shared by every window of the run, so that the polling rhythm and the indicator run
+// on from one window to the next. 64 bits: the poll counter never wraps in a run, so
+// ConfirmAbort(50) keeps polling on exact multiples of 50.
+std::uint64_t confirmAbortCalls = 0;
+std::uint64_t spinCalls = 0;
+std::uint64_t spinPhase = 0;
+
+constexpr int kMaxRows = 60;
+constexpr std::size_t kMaxRealText = 80;
+
+}  // namespace
+
+void ProgressWindow::ResetSharedCounters() {
+  confirmAbortCalls = 0;
+  spinCalls = 0;
+  spinPhase = 0;
+}
+
+void ProgressWindow::WriteText(int x, int y, std::uint8_t color, std::string_view text) {
+  // The inner area is columns 1..W-2 and rows 1..H-2; W-1 is the right frame column.
+  const int rightEdge = width_ - 1;
+  if (x > width_ - 2) x = rightEdge;
+  if (x < 1) x = 1;
+  if (y < 1 || y > height_ - 2 || y > kMaxRows) return;
+  const int room = rightEdge - x;  // characters that fit before the frame
+  std::string_view visible = room > 0 ? FirstChars(text, static_cast<std::size_t>(room)) : std::string_view();
+  Show(x, y, color, visible);
+}
+
+void ProgressWindow::WriteReal(int x, int y, std::uint8_t color, double value, int width, int decimals,
+                               bool leftAlign) {
+  std::string text = std::string(FirstChars(FixedText(value, width, decimals), kMaxRealText));
+  if (leftAlign) {
+    std::size_t blanks = text.find_first_not_of(' ');
+    if (blanks == std::string::npos) blanks = text.size();
+    text = text.substr(blanks) + std::string(blanks, ' ');
+  }
+  WriteText(x, y, color, text);
+}
+
+void ProgressWindow::Spin(int x, int y, std::uint8_t color, unsigned every) {
+  static constexpr std::string_view kIndicators[4] = {"|", "/", "\u2500", "\\"};
+  if (every == 0) spinPhase = 0;
+  ++spinCalls;
+  if (spinCalls > every) spinCalls = 0;
+  if (spinCalls != 0) return;
+  std::string text = "[";
+  text += kIndicators[spinPhase % 4];
+  text += "]";
+  WriteText(x, y, color, text);
+  ++spinPhase;
+}
+
+bool ProgressWindow::ConfirmAbort(unsigned every) {
+  if (!withAbort_) return false;
+  if (every != 0) {
+    ++confirmAbortCalls;
+    if (confirmAbortCalls % every != 0) return false;
+  }
+  if (!PollAbortRequest()) return false;
+  // The request is used up by the question: after "Nein" the next abort needs new input.
+  return UI().MessageBox("Funktion wirklich abbrechen ?", MessageKind::Confirmation, mbNo | mbCancel) == cmCancel;
+}
+
+}  // namespace kovran
