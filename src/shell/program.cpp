@@ -1,0 +1,50 @@
+#include "shell/program.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/os/dos_files.h"
+#include "settings/program_exit.h"
+#include "shell/application.h"
+#include "shell/command_line.h"
+#include "shell/settings_file.h"
+
+namespace kovran {
+namespace {
+
+/// The exit procedure, on every end once the application has started: the panel
+/// reset and the screen shut-down belong before SaveSettings when they exist.
+void AppExit() { SaveSettings(); }
+
+void RunApplicationThenExit() {
+  try {
+    RunApplication();
+  } catch (...) {
+    AppExit();
+    throw;
+  }
+  AppExit();
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  std::vector<std::string> params;
+  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+
+  int exitCode = 0;
+  try {
+    CheckProcessor();
+    SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    ScanConfigSwitch(params);
+    LoadSettings(params);
+    RunApplicationThenExit();
+  } catch (const ProgramExit& end) {
+    exitCode = end.Code;
+  }
+  WriteExitReport(stdout);
+  return exitCode;
+}
+
+}  // namespace kovran
