@@ -46,7 +46,9 @@ class PlainProgressWindow : public ProgressWindow {
     for (auto& [y, row] : rows_) {
       if (!row.Changed) continue;
       row.Changed = false;
-      std::string text = row.Cells.Trimmed();
+      std::string text(TrimBlanks(row.Cells.Trimmed()));
+      if (text == row.Printed) continue;
+      row.Printed = text;
       if (!text.empty()) ui_.out_ << text << '\n';
     }
     ui_.out_.flush();
@@ -65,6 +67,7 @@ class PlainProgressWindow : public ProgressWindow {
     explicit Row(int width) : Cells(width) {}
     TextRow Cells;
     bool Changed = false;
+    std::string Printed;  // the row's text at the last flush
   };
 
   PlainUserInterface& ui_;

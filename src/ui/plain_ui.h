@@ -19,10 +19,10 @@ class PlainProgressWindow;
 ///   a window:  its title (blanks around it removed) when opened; then its rows.
 /// A window prints its rows only when flushed: at WaitForOk, when it closes, and before
 /// any message box, so the lines keep the order in which the user would have seen them.
-/// A flush prints each row that changed since the last flush, top to bottom, as it
-/// stands then, trailing blanks removed; a row rewritten thousands of times (a counter,
-/// the activity indicator) thus prints once, with its last text, and the output does
-/// not depend on timing.
+/// A flush prints each row whose text differs from what the last flush printed for it,
+/// top to bottom, as it stands then, with the blanks around it removed (blank rows print
+/// nothing). A row rewritten thousands of times (a counter, the activity indicator) thus
+/// prints once, with its last text, and the output never depends on timing.
 class PlainUserInterface : public UserInterface {
  public:
   /// Lines go to `out` (standard error for the program's own instance).

@@ -1,0 +1,194 @@
+#include "ui/progress_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scripted_ui.h"
+#include "ui/user_interface.h"
+
+namespace kovran {
+namespace {
+
+TEST(ProgressWindow, WriteTextClipsToTheInnerArea) {
+  struct Row {
+    int w, h, x, y;
+    std::string text;
+    bool shown;
+    int expectedX;
+    std::string expected;
+  };
+  const std::string sixty(60, 'x');
+  const Row rows[] = {
+      {60, 15, 0, 1, "abc", true, 1, "abc"},
+      {60, 15, -5, 2, "abc", true, 1, "abc"},
+      {60, 15, 70, 1, "abc", true, 59, ""},  // past the inner columns: the right edge, nothing fits
+      {60, 15, 59, 1, "abc", true, 59, ""},
+      {60, 15, 58, 1, "abc", true, 58, "a"},  // the last inner column holds one character
+      {60, 15, 1, 1, sixty, true, 1, std::string(58, 'x')},
+      {60, 15, 55, 1, "ÄÖÜßφ", true, 55, "ÄÖÜß"},  // cut by characters, not bytes
+      {60, 15, 2, 13, "abc", true, 2, "abc"},      // the last inner row
+      {60, 15, 2, 14, "abc", false, 0, ""},        // the frame row
+      {60, 15, 2, 0, "abc", false, 0, ""},
+      {60, 15, 2, -3, "abc", false, 0, ""},
+      {60, 70, 2, 60, "abc", true, 2, "abc"},
+      {60, 70, 2, 61, "abc", false, 0, ""},  // beyond the 60 rows a window keeps
+      {2, 5, 1, 1, "abc", true, 1, ""},      // no inner columns at all
+  };
+  for (const Row& row : rows) {
+    test::ScriptedUI ui;
+    auto window = UI().OpenProgressWindow(10, 2, row.w, row.h, true, "T");
+    window->WriteText(row.x, row.y, 2, row.text);
+    const auto& texts = ui.Windows.back()->Texts;
+    std::string input = "W=" + std::to_string(row.w) + " H=" + std::to_string(row.h) + " X=" + std::to_string(row.x) +
+                        " Y=" + std::to_string(row.y) + " \"" + row.text + "\"";
+    if (!row.shown) {
+      EXPECT_TRUE(texts.empty()) << input;
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 1u) << input;
+    EXPECT_EQ(texts[0].X, row.expectedX) << input;
+    EXPECT_EQ(texts[0].Y, row.y) << input;
+    EXPECT_EQ(texts[0].Color, 2) << input;
+    EXPECT_EQ(texts[0].Text, row.expected) << input;
+  }
+}
+
+TEST(ProgressWindow, TextsOfOneRowKeepTheirColumns) {
+  test::ScriptedUI ui;
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, " Titel ");
+  window->WriteText(2, 3, 1, "ab");
+  window->WriteText(7, 3, 2, "cd");
+  window->WriteText(3, 3, 1, "X");
+  window->WriteText(2, 4, 1, "other row");
+  EXPECT_EQ(ui.RowText(3), " aX   cd");
+  EXPECT_EQ(ui.RowText(4), " other row");
+  EXPECT_EQ(ui.RowText(5), "");
+  EXPECT_EQ(ui.Windows.back()->Title, " Titel ");
+}
+
+TEST(ProgressWindow, WriteRealFormatsAndAligns) {
+  test::ScriptedUI ui;
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+  window->WriteReal(2, 1, 2, 3.14159, 8, 2, false);
+  window->WriteReal(2, 2, 2, 3.14159, 8, 2, true);
+  window->WriteReal(2, 3, 1, -12.5, 3, 1, true);  // wider than its field: no blanks to move
+  window->WriteReal(2, 4, 1, 1234.0, 6, 0, true);
+  const auto& texts = ui.Windows.back()->Texts;
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].Text, "    3.14");
+  EXPECT_EQ(texts[1].Text, "3.14    ");
+  EXPECT_EQ(texts[2].Text, "-12.5");
+  EXPECT_EQ(texts[3].Text, "1234  ");
+  EXPECT_EQ(texts[3].Color, 1);
+}
+
+TEST(ProgressWindow, SpinDrawsOnEveryFourthCallWithEveryThree) {
+  test::ScriptedUI ui;
+  auto first = UI().OpenProgressWindow(10, 2, 60, 15, true, "A");
+  first->Spin(5, 2, 1, 3);
+  first->Spin(5, 2, 1, 3);
+  first = nullptr;  // the counter runs on in the next window
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "B");
+  const auto& texts = ui.Windows.back()->Texts;
+  std::string drawn;
+  for (int call = 3; call <= 20; ++call) {
+    std::size_t before = texts.size();
+    window->Spin(5, 2, 2, 3);
+    bool expectDraw = call % 4 == 0;
+    ASSERT_EQ(texts.size(), before + (expectDraw ? 1 : 0)) << "call " << call;
+    if (expectDraw) {
+      EXPECT_EQ(texts.back().X, 5);
+      EXPECT_EQ(texts.back().Color, 2);
+      drawn += texts.back().Text;
+    }
+  }
+  EXPECT_TRUE(ui.Windows[0]->Texts.empty());
+  EXPECT_EQ(drawn, "[|][/][─][\\][|]");
+}
+
+TEST(ProgressWindow, SpinWithEveryZeroDrawsTheBarEachTime) {
+  test::ScriptedUI ui;
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+  window->Spin(5, 2, 1, 1);
+  window->Spin(5, 2, 1, 1);  // draws the bar, phase moves on to the slash
+  window->Spin(5, 2, 1, 0);
+  window->Spin(5, 2, 1, 0);
+  const auto& texts = ui.Windows.back()->Texts;
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].Text, "[|]");
+  EXPECT_EQ(texts[1].Text, "[|]");
+  EXPECT_EQ(texts[2].Text, "[|]");
+}
+
+TEST(ProgressWindow, ConfirmAbortPollsOnEveryFiftiethCallAcrossWindows) {
+  test::ScriptedUI ui;
+  ui.AbortRequests = {false, false, false};
+  auto noAbort = UI().OpenProgressWindow(10, 2, 60, 15, false, "ohne");
+  for (int call = 0; call < 80; ++call) EXPECT_FALSE(noAbort->ConfirmAbort(50));  // neither polls nor counts
+  EXPECT_EQ(ui.AbortRequests.size(), 3u);
+
+  auto first = UI().OpenProgressWindow(10, 2, 60, 15, true, "A");
+  for (int call = 1; call <= 30; ++call) EXPECT_FALSE(first->ConfirmAbort(50));
+  first = nullptr;
+  auto second = UI().OpenProgressWindow(10, 2, 60, 15, true, "B");
+  for (int call = 31; call <= 150; ++call) {
+    std::size_t before = ui.AbortRequests.size();
+    EXPECT_FALSE(second->ConfirmAbort(50));
+    EXPECT_EQ(before - ui.AbortRequests.size(), call % 50 == 0 ? 1u : 0u) << "call " << call;
+  }
+  EXPECT_TRUE(ui.AbortRequests.empty());
+  EXPECT_TRUE(ui.Messages.empty());
+}
+
+TEST(ProgressWindow, ConfirmAbortAsksAndAbortsOnlyOnAbbruch) {
+  struct Row {
+    std::uint16_t answer;
+    bool aborts;
+  };
+  const Row rows[] = {{cmCancel, true}, {cmNo, false}};
+  for (const Row& row : rows) {
+    test::ScriptedUI ui;
+    auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+    ui.AbortRequests = {false, true};
+    ui.Answers = {row.answer};
+    EXPECT_FALSE(window->ConfirmAbort(0)) << "answer " << row.answer;  // no input yet
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(window->ConfirmAbort(0), row.aborts) << "answer " << row.answer;
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Funktion wirklich abbrechen ?");
+    EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Confirmation);
+    EXPECT_EQ(ui.Messages[0].Buttons, static_cast<unsigned>(mbNo | mbCancel));
+    // The request was used up by the question: no new input, no new question.
+    EXPECT_FALSE(window->ConfirmAbort(0));
+    EXPECT_EQ(ui.Messages.size(), 1u);
+  }
+}
+
+TEST(ProgressWindow, ScriptedWindowRecordsWaitAndClose) {
+  test::ScriptedUI ui;
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+  EXPECT_TRUE(window->HasAbortButton());
+  EXPECT_EQ(window->Width(), 60);
+  EXPECT_EQ(window->Height(), 15);
+  window->WaitForOk();
+  EXPECT_EQ(ui.Windows.back()->WaitForOkCalls, 1);
+  EXPECT_FALSE(ui.Windows.back()->Closed);
+  window = nullptr;
+  EXPECT_TRUE(ui.Windows.back()->Closed);
+}
+
+TEST(ProgressWindow, WindowMayOutliveItsScriptedUi) {
+  std::unique_ptr<ProgressWindow> window;
+  {
+    test::ScriptedUI ui;
+    ui.AbortRequests = {true};
+    window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+  }
+  test::ScriptedUI other;
+  EXPECT_FALSE(window->ConfirmAbort(0));  // detached: finds no input
+  EXPECT_TRUE(other.Messages.empty());
+}
+
+}  // namespace
+}  // namespace kovran
