@@ -13,7 +13,7 @@ namespace kovran {
 inline constexpr std::size_t kMaxText = 255;
 inline constexpr std::size_t kMaxFileName = 79;
 
-/// The first `limit` bytes of `text`.
+/// The first `limit` characters of `text` (UTF-8: a multi-byte character is never split).
 std::string Cut(std::string_view text, std::size_t limit);
 
 /// A string[N] field exactly as stored: a length byte and N character bytes. The bytes
