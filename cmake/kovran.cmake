@@ -31,6 +31,9 @@ function(kovran_test name dir)
   target_compile_definitions(${name} PRIVATE
     KOVRAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KOVRAN_BINARY="$<TARGET_FILE:kovran>")
-  add_dependencies(${name} kovran)
+  # Only the tests that run the real program wait for it to be built.
+  if(name MATCHES "^(e2e|tmux)")
+    add_dependencies(${name} kovran)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
