@@ -1,3 +1,5 @@
+#include "platform/os/device.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "os/scoped_env.h"
-#include "platform/os/device.h"
 #include "support/temp_dir.h"
 
 namespace kovran {
@@ -23,11 +24,11 @@ TEST(IsDevice, Table) {
     bool device;
   };
   const Row rows[] = {
-      {"lpt1", true},   {"LPT2:", true},  {"PRN", true},     {"PRN:", true},    {"CON", true},
-      {"COM3", true},   {"con:", true},   {"LPT", true},     {"LPT:", true},    {"LPT9", true},
-      {"LPT1::", false}, {"LPT::", true}, {"LPT0", false},   {"LPT10", false},  {"NUL", false},
-      {"AUX", false},   {"C:\\LPT1", false}, {"dir/LPT1", false}, {"./LPT1", false}, {"LPT1.PS", false},
-      {" LPT1", false}, {"", false},      {"PRN1", true},    {"LPTX", false},
+      {"lpt1", true},    {"LPT2:", true},     {"PRN", true},       {"PRN:", true},    {"CON", true},
+      {"COM3", true},    {"con:", true},      {"LPT", true},       {"LPT:", true},    {"LPT9", true},
+      {"LPT1::", false}, {"LPT::", true},     {"LPT0", false},     {"LPT10", false},  {"NUL", false},
+      {"AUX", false},    {"C:\\LPT1", false}, {"dir/LPT1", false}, {"./LPT1", false}, {"LPT1.PS", false},
+      {" LPT1", false},  {"", false},         {"PRN1", true},      {"LPTX", false},
   };
   for (const Row& row : rows) EXPECT_EQ(IsDevice(row.name), row.device) << "\"" << row.name << "\"";
 }
@@ -165,7 +166,8 @@ TEST(DeviceOutput, ConsoleWithoutTerminalWritesToStandardOutput) {
   std::string received;
   char buffer[256];
   ssize_t count;
-  while ((count = read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(count));
+  while ((count = read(fds[0], buffer, sizeof buffer)) > 0)
+    received.append(buffer, static_cast<std::size_t>(count));
   close(fds[0]);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -1,3 +1,5 @@
+#include "platform/os/dos_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/dos_files.h"
 #include "support/temp_dir.h"
 
 namespace kovran {
@@ -98,7 +99,8 @@ TEST_F(FindFilesTest, EntriesCarryAttributesSizeAndTime) {
 
 TEST_F(FindFilesTest, MasksWithoutWildcardsBlanksOrDirectory) {
   EXPECT_EQ(Names(FindFiles(Mask("board.grb"), 0)), std::set<std::string>{"BOARD.GRB"});
-  EXPECT_EQ(Names(FindFiles(Mask("*.*"), 0)), (std::set<std::string>{"BOARD.GRB", "top.grb", "notes.txt", "README"}));
+  EXPECT_EQ(Names(FindFiles(Mask("*.*"), 0)),
+            (std::set<std::string>{"BOARD.GRB", "top.grb", "notes.txt", "README"}));
   EXPECT_TRUE(FindFiles(Mask("nothing/*.GRB"), faAnyFile).empty());
   EXPECT_TRUE(FindFiles(Mask("BOARD.GRB/*"), faAnyFile).empty());  // not a directory
   EXPECT_TRUE(FindFiles(dir_.Path() + "/", faAnyFile).empty());

@@ -1,3 +1,5 @@
+#include "platform/os/shell_exec.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "os/scoped_env.h"
-#include "platform/os/shell_exec.h"
 #include "support/temp_dir.h"
 
 namespace kovran {

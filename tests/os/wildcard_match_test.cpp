@@ -42,11 +42,21 @@ TEST(WildcardMatch, Table) {
       {"*.", "A.", true},
       // One UTF-8 character for "?", German letters without regard to case.
       {"?.GRB", "\xC3\xB6.GRB", true},
-      {"\xC3\x84*.GRB", "\xC3\xA4" "1.grb", true},
-      {"STRA\xC3\x9F" "E", "stra\xC3\x9F" "e", true},
+      {"\xC3\x84*.GRB",
+       "\xC3\xA4"
+       "1.grb",
+       true},
+      {"STRA\xC3\x9F"
+       "E",
+       "stra\xC3\x9F"
+       "e",
+       true},
       {"\xC3\x97", "\xC3\xB7", false},  // multiplication and division sign are no case pair
       // Bytes that are no UTF-8 still match themselves, one byte per "?".
-      {"\xFF*", "\xFF" "abc", true},
+      {"\xFF*",
+       "\xFF"
+       "abc",
+       true},
       {"?", "\xFF", true},
       {"\xC3", "\xC3", true},
       {"\xC3?", "\xC3\x28", true},

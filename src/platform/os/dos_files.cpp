@@ -30,8 +30,15 @@ std::vector<Unit> DecodeFolded(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-    Unit code = length == 1 ? byte : length == 2 ? (byte & 0x1Fu) : length == 3 ? (byte & 0x0Fu) : (byte & 0x07u);
+    std::size_t length = byte < 0x80           ? 1
+                         : (byte >> 5) == 0x6  ? 2
+                         : (byte >> 4) == 0xE  ? 3
+                         : (byte >> 3) == 0x1E ? 4
+                                               : 0;
+    Unit code = length == 1   ? byte
+                : length == 2 ? (byte & 0x1Fu)
+                : length == 3 ? (byte & 0x0Fu)
+                              : (byte & 0x07u);
     bool valid = length != 0 && i + length <= text.size();
     for (std::size_t k = 1; valid && k < length; ++k) {
       auto next = static_cast<unsigned char>(text[i + k]);
@@ -108,7 +115,8 @@ std::string DirFromArgv0(std::string_view argv0) {
     if (entry.empty()) continue;
     std::string candidate = std::string(entry) + "/" + std::string(argv0);
     struct stat info {};
-    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
       return DirOf(FExpand(candidate));
     }
   }
@@ -169,11 +177,14 @@ std::vector<DirEntry> FindFiles(std::string_view mask, std::uint8_t attr) {
     if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
     struct stat info {};
     if (fstatat(dirfd(stream), item->d_name, &info, 0) != 0) continue;  // dangling link, or gone
-    std::uint8_t entryAttr = S_ISDIR(info.st_mode) ? faDirectory : S_ISREG(info.st_mode) ? faArchive : faSysFile;
+    std::uint8_t entryAttr = S_ISDIR(info.st_mode)   ? faDirectory
+                             : S_ISREG(info.st_mode) ? faArchive
+                                                     : faSysFile;
     if (name.front() == '.') entryAttr |= faHidden;
     if ((info.st_mode & S_IWUSR) == 0) entryAttr |= faReadOnly;
     if ((entryAttr & excluded) != 0) continue;
-    entries.push_back(DirEntry{std::string(name), entryAttr, static_cast<std::int64_t>(info.st_size), info.st_mtime});
+    entries.push_back(
+        DirEntry{std::string(name), entryAttr, static_cast<std::int64_t>(info.st_size), info.st_mtime});
   }
   closedir(stream);
   return entries;

@@ -16,7 +16,7 @@ enum FileAttr : std::uint8_t {
   faHidden = 0x02,    // names that begin with a dot
   faSysFile = 0x04,   // neither a regular file nor a directory (device, FIFO, socket)
   faDirectory = 0x10,
-  faArchive = 0x20,   // every regular file
+  faArchive = 0x20,  // every regular file
   faAnyFile = 0x3F,
 };
 
