@@ -46,7 +46,7 @@ struct TAperture {
   /// Bytes 0-10 Name, 11-16 SizeX and 17-22 SizeY (six-byte reals), 23-24 Shape,
   /// 25-26 DCode (16-bit signed, little-endian).
   Record Encode() const;
-  /// `bytes` must hold at least kRecordSize bytes; only the first 27 are read.
+  /// Reads the first 27 bytes; a shorter span reads as zero-filled.
   static TAperture Decode(std::span<const std::uint8_t> bytes);
 
   /// Name as UTF-8 text.

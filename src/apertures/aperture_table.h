@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "apertures/aperture.h"
@@ -37,6 +39,9 @@ class TApertureTable : public TRecordCollection {
   /// present (same index, same count), else inserted. False when memory ran out; the
   /// table is then unchanged.
   bool Put(const TAperture& rec);
+  /// Put for a record's 27 bytes as they are (a shorter span is zero-filled, bytes
+  /// beyond 27 are not read).
+  bool PutRecord(std::span<const std::uint8_t> bytes);
   /// Inserts Rec unless its Name is present; false when refused or memory ran out.
   bool Add(const TAperture& rec);
 };
