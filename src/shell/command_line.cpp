@@ -16,28 +16,13 @@ namespace {
 constexpr std::string_view kInvalidParameters = "Ungültige Parameter";
 constexpr std::string_view kNoFilesFound = "Keine Dateien gefunden";
 
-/// Bytes of the UTF-8 character that starts at text[pos]; 1 for a byte that starts
-/// no valid character, so malformed input is still cut at a byte and never overrun.
-std::size_t CharacterLength(std::string_view text, std::size_t pos) {
-  auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-  if (pos + length > text.size()) return 1;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 1;
-  }
-  return length;
-}
-
-/// The longest prefix of whole characters with at most maxChars characters and at
-/// most maxBytes bytes.
-std::string CutCharacters(std::string_view text, std::size_t maxChars, std::size_t maxBytes = std::string_view::npos) {
-  std::size_t pos = 0;
-  for (std::size_t chars = 0; chars < maxChars && pos < text.size(); ++chars) {
-    std::size_t length = CharacterLength(text, pos);
-    if (pos + length > maxBytes) break;
-    pos += length;
-  }
-  return std::string(text.substr(0, pos));
+/// The longest prefix of `text` of at most maxBytes bytes that splits no UTF-8
+/// character: a stored string field counts bytes, not characters.
+std::string FitBytes(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  std::size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
 }
 
 char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -48,17 +33,24 @@ char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 template <typename Visit>
 void ForEachExamined(Parameters params, Visit visit) {
   std::size_t count = std::min(params.size(), kMaxParameters);
-  for (std::size_t i = 0; i < count; ++i) visit(CutCharacters(params[i], kMaxParameterLength));
+  for (std::size_t i = 0; i < count; ++i) visit(Cut(params[i], kMaxParameterLength));
 }
 
-bool IsSwitch(std::string_view param) { return !param.empty() && param[0] == '/'; }
+/// A parameter that begins with "/" is a switch, unless it reads as an absolute path:
+/// longer than a one-character switch, no "=" or ":" after the letter, and a further
+/// "/" in it ("/tmp/board.grb" is a file, not /T with the name "p/board.grb").
+bool IsSwitch(std::string_view param) {
+  if (param.empty() || param[0] != '/') return false;
+  bool namedSwitch = param.size() > 2 && (param[2] == '=' || param[2] == ':');
+  return param.size() <= 3 || namedSwitch || param.find('/', 1) == std::string_view::npos;
+}
 
 /// The switch letter, upper-cased; 0 for a lone "/".
 char SwitchLetter(std::string_view param) { return param.size() > 1 ? UpperLetter(param[1]) : '\0'; }
 
 /// The name of /C, /D and /T: the third character is skipped (/C=NAME, /C:NAME).
 std::string SwitchName(std::string_view param) {
-  return CutCharacters(param.size() > 3 ? param.substr(3) : std::string_view{}, kMaxFileName);
+  return Cut(param.size() > 3 ? param.substr(3) : std::string_view{}, kMaxFileName);
 }
 
 /// A one-character switch: its value letter selects the bits it writes into Field
@@ -93,8 +85,7 @@ void ApplySwitch(std::string_view param) {
     case 'C':  // taken by ScanConfigSwitch
       return;
     case 'D':
-      // The record holds 79 bytes; a name is cut there, never inside a character.
-      Settings.ApertureFileName = CutCharacters(SwitchName(param), kMaxFileName, kMaxFileName);
+      Settings.ApertureFileName = FitBytes(SwitchName(param), kMaxFileName);
       return;
     case 'T':
       ToolFileName = SwitchName(param);
@@ -110,7 +101,7 @@ void ApplySwitch(std::string_view param) {
 
 void TakeFileMask(std::string_view param) {
   if (!BatchFileMask.empty()) BatchFail(1, kInvalidParameters);
-  BatchFileMask = CutCharacters(param, kMaxFileName);
+  BatchFileMask = Cut(param, kMaxFileName);
   // Attribute 0: normal files only, no hidden, system or directory entries.
   if (FindFiles(BatchFileMask, 0).empty()) BatchFail(1, kNoFilesFound);
 }

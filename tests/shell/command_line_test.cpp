@@ -1,0 +1,228 @@
+// The two switch passes and the exit report.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/program_exit.h"
+#include "shell/command_line.h"
+#include "shell_fixture.h"
+
+namespace kovran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Joined(const std::vector<std::string>& params) {
+  std::string text;
+  for (const std::string& p : params) text += "[" + p + "] ";
+  return text;
+}
+
+class CommandLineTest : public ShellTest {
+ protected:
+  CommandLineTest() {
+    files.Write("Board.GRB", "");
+    files.Write(".hidden.GRB", "");
+    fs::create_directory(files.File("sub.GRB"));
+  }
+  /// "{dir}" in a parameter stands for the directory of the test's Gerber files.
+  std::vector<std::string> Expand(std::vector<std::string> params) const {
+    for (std::string& p : params) {
+      if (std::size_t at = p.find("{dir}"); at != std::string::npos) p.replace(at, 5, files.Path());
+    }
+    return params;
+  }
+  /// The exit code BatchFail gave, or 0.
+  static int Parse(const std::vector<std::string>& params) {
+    try {
+      BatchMode = !params.empty();
+      ParseSwitches(params);
+    } catch (const ProgramExit& end) {
+      return end.Code;
+    }
+    return 0;
+  }
+
+  TempDir files;
+};
+
+TEST_F(CommandLineTest, SwitchesChangeTheirSettingsAndNothingElse) {
+  struct Row {
+    std::vector<std::string> params;
+    std::function<void(TSettings&)> before, after;  // before the pass; what it must change
+  };
+  auto none = [](TSettings&) {};
+  const std::vector<Row> rows = {
+      {{"/KG"}, none, [](TSettings& s) { s.OutputKind = 1; }},
+      {{"/kd"}, none, [](TSettings& s) { s.OutputKind = 2; }},
+      {{"/KP"}, [](TSettings& s) { s.OutputKind = 2; }, [](TSettings& s) { s.OutputKind = 0; }},
+      {{"/O2"}, none, [](TSettings& s) { s.ToolFormat = 1; }},
+      {{"/O+"}, none, [](TSettings& s) { s.ToolFormat = 1; }},
+      {{"/o5"}, none, [](TSettings& s) { s.ToolFormat = 2; }},
+      {{"/O-"}, [](TSettings& s) { s.ToolFormat = 2; }, [](TSettings& s) { s.ToolFormat = 0; }},
+      {{"/I+"}, [](TSettings& s) { s.PsOptions = 2; }, [](TSettings& s) { s.PsOptions = 3; }},
+      {{"/i-"}, [](TSettings& s) { s.PsOptions = 3; }, [](TSettings& s) { s.PsOptions = 2; }},
+      {{"/S+"}, [](TSettings& s) { s.PsOptions = 1; }, [](TSettings& s) { s.PsOptions = 3; }},
+      {{"/S-"}, [](TSettings& s) { s.PsOptions = 3; }, [](TSettings& s) { s.PsOptions = 1; }},
+      {{"/Z+"}, none, [](TSettings& s) { s.PsAlign = 1; }},
+      {{"/z-"}, [](TSettings& s) { s.PsAlign = 1; }, [](TSettings& s) { s.PsAlign = 0; }},
+      // Unknown values, and none at all, change nothing and are no error.
+      {{"/KX", "/I*", "/O3", "/Z0", "/K", "/S", "/Ip"}, none, none},
+      {{"/D=Eigen.COD"}, none, [](TSettings& s) { s.ApertureFileName = "Eigen.COD"; }},
+      {{"/d:tabellen/Eigen.cod"}, none, [](TSettings& s) { s.ApertureFileName = "tabellen/Eigen.cod"; }},
+      {{"/D"}, none, [](TSettings& s) { s.ApertureFileName = ""; }},
+      {{"/D=" + std::string(100, 'n')}, none, [](TSettings& s) { s.ApertureFileName = std::string(79, 'n'); }},
+      {{"/C=OTHER.CFG", "/KD"}, none, [](TSettings& s) { s.OutputKind = 2; }},
+      // The last of two switches wins.
+      {{"/KG", "/KD"}, none, [](TSettings& s) { s.OutputKind = 2; }},
+      // Characters after a switch value are ignored; a "/" in a name keeps it a name.
+      {{"/KD+x"}, none, [](TSettings& s) { s.OutputKind = 2; }},
+      {{"/D:/abs/Eigen.COD"}, none, [](TSettings& s) { s.ApertureFileName = "/abs/Eigen.COD"; }},
+      // Only nine parameters are examined.
+      {{"/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KD"}, none,
+       [](TSettings& s) { s.OutputKind = 1; }},
+  };
+  for (const Row& row : rows) {
+    ResetSettingsAndGlobals();
+    row.before(Settings);
+    TSettings expected = Settings;
+    row.after(expected);
+    EXPECT_EQ(Parse(row.params), 0) << Joined(row.params);
+    EXPECT_EQ(Bytes(Settings), Bytes(expected)) << Joined(row.params);
+    EXPECT_FALSE(BatchMode) << Joined(row.params);
+    EXPECT_EQ(ConfigFileName, "KOVRAN.CFG") << Joined(row.params);
+  }
+
+  // The record holds 79 bytes, so 39 two-byte characters: never cut inside one.
+  std::string umlauts;
+  for (int i = 0; i < 50; ++i) umlauts += "ä";
+  ResetSettingsAndGlobals();
+  EXPECT_EQ(Parse({"/D=" + umlauts}), 0);
+  EXPECT_EQ(Settings.ApertureFileName.Str(), umlauts.substr(0, 78));
+}
+
+TEST_F(CommandLineTest, NamesAndMasksKeepTheirCaseAndAreCut) {
+  ResetSettingsAndGlobals();
+  ASSERT_EQ(Parse(Expand({"/t=Werkzeug/Board.too", "{dir}/board.grb"})), 0);
+  EXPECT_EQ(ToolFileName, "Werkzeug/Board.too");
+  EXPECT_EQ(BatchFileMask, files.Path() + "/board.grb");
+  EXPECT_TRUE(BatchMode);
+
+  ResetSettingsAndGlobals();
+  std::string umlauts;
+  for (int i = 0; i < 200; ++i) umlauts += "ö";
+  ASSERT_EQ(Parse({"/T=" + umlauts}), 0);
+  EXPECT_EQ(ToolFileName, umlauts.substr(0, 2 * 79));  // 79 characters
+
+  // A mask of more than 79 characters: its first 79 name the file.
+  std::string prefix = files.Path() + "/";
+  ASSERT_LT(prefix.size(), 70u);
+  std::string name = std::string(79 - prefix.size() - 4, 'L') + ".GRB";
+  files.Write(name, "");
+  ResetSettingsAndGlobals();
+  ASSERT_EQ(Parse({prefix + name + std::string(200, 'Z')}), 0);
+  EXPECT_EQ(BatchFileMask, prefix + name);
+}
+
+TEST_F(CommandLineTest, ErrorsEndTheRunWithTheirCodeAndText) {
+  struct Row {
+    std::vector<std::string> params;
+    int code;
+    std::string message;  // empty: no error
+  };
+  const std::vector<Row> rows = {
+      {{"/Q"}, 1, "Ungültige Parameter"},
+      {{"/"}, 1, "Ungültige Parameter"},
+      {{"/kd", "/x", "/Q"}, 1, "Ungültige Parameter"},
+      {{"{dir}/Board.GRB", "{dir}/Board.GRB"}, 1, "Ungültige Parameter"},
+      {{"{dir}/Board.GRB", "{dir}/none.GRB"}, 1, "Ungültige Parameter"},
+      {{"{dir}/none.GRB"}, 1, "Keine Dateien gefunden"},
+      {{"{dir}/sub.GRB"}, 1, "Keine Dateien gefunden"},
+      {{"{dir}/.hidden.GRB"}, 1, "Keine Dateien gefunden"},
+      {{"{dir}/*.GRB"}, 0, ""},
+      // An absolute path is a file argument, not a switch ({dir} is absolute too).
+      {{"/Tmp/x.GRB"}, 1, "Keine Dateien gefunden"},
+      {{"/d/x.GRB"}, 1, "Keine Dateien gefunden"},
+      {{"{dir}/b?ARD.grb"}, 0, ""},
+      {{"{dir}/none.GRB", "/Q"}, 1, "Keine Dateien gefunden"},  // parameters in order
+      // A tenth parameter is never examined.
+      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/Q"}, 0, ""},
+      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "{dir}/Board.GRB", "x.GRB"}, 0, ""},
+  };
+  for (const Row& row : rows) {
+    ResetSettingsAndGlobals();
+    std::vector<std::string> params = Expand(row.params);
+    EXPECT_EQ(Parse(params), row.code) << Joined(params);
+    EXPECT_EQ(ExitMessage, row.message) << Joined(params);
+  }
+
+  ResetSettingsAndGlobals();
+  EXPECT_EQ(Parse({"/KD", "/Q", "/KG"}), 1);
+  EXPECT_EQ(Settings.OutputKind, 2);  // nothing after the error is examined
+}
+
+TEST_F(CommandLineTest, NothingIsExaminedWithoutBatchMode) {
+  BatchMode = false;
+  ParseSwitches(std::vector<std::string>{"/Q", "/KD"});
+  EXPECT_EQ(Settings.OutputKind, 0);
+  EXPECT_EQ(ExitMessage, "");
+}
+
+TEST_F(CommandLineTest, FirstPassTakesOnlyTheConfigurationFile) {
+  struct Row {
+    std::vector<std::string> params;
+    bool batch;
+    std::string configFile;
+  };
+  const std::vector<Row> rows = {
+      {{}, false, "KOVRAN.CFG"},
+      {{"/KD"}, true, "KOVRAN.CFG"},
+      {{"/c=Eigene.cfg"}, true, "Eigene.cfg"},
+      {{"/C:conf/Eigene.cfg"}, true, "conf/Eigene.cfg"},
+      {{"/C"}, true, ""},
+      {{"/C="}, true, ""},
+      {{"/C=a", "/C=b"}, true, "b"},
+      {{"/cfg/x.CFG"}, true, "KOVRAN.CFG"},  // an absolute path
+      {{"/Q", "x.GRB", "y.GRB", "/C=x"}, true, "x"},  // nothing else is examined
+      {{"/C=" + std::string(120, 'c')}, true, std::string(79, 'c')},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "/C=late"}, true, "KOVRAN.CFG"},
+  };
+  for (const Row& row : rows) {
+    ResetSettingsAndGlobals();
+    ScanConfigSwitch(row.params);
+    EXPECT_EQ(BatchMode, row.batch) << Joined(row.params);
+    EXPECT_EQ(ConfigFileName, row.configFile) << Joined(row.params);
+    EXPECT_EQ(ExitMessage, "") << Joined(row.params);
+  }
+}
+
+TEST_F(CommandLineTest, ExitReportOnlyInBatchModeWithAMessage) {
+  struct Row {
+    bool batch;
+    std::string message, printed;
+  };
+  const std::vector<Row> rows = {
+      {true, "Ungültige Parameter", "\nFehler :\nUngültige Parameter\n"},
+      {false, "Ungültige Parameter", ""},
+      {true, "", ""},
+  };
+  for (const Row& row : rows) {
+    BatchMode = row.batch;
+    ExitMessage = row.message;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    WriteExitReport(out);
+    std::rewind(out);
+    std::string printed;
+    for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(printed, row.printed) << row.batch << " " << row.message;
+  }
+}
+
+}  // namespace
+}  // namespace kovran::test

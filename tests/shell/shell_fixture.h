@@ -1,0 +1,35 @@
+// A test whose program directory is a fresh temporary directory, with every setting
+// and shell global at its initial value before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/dos_files.h"
+#include "settings/settings.h"
+#include "support/temp_dir.h"
+
+namespace kovran::test {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  ShellTest() {
+    ResetSettingsAndGlobals();
+    SetProgramDir(programDir.Path());
+  }
+  ~ShellTest() override {
+    SetProgramDir("");
+    ResetSettingsAndGlobals();
+  }
+
+  static std::string Bytes(const TSettings& settings) {
+    TSettings::Record record = settings.Encode();
+    return std::string(record.begin(), record.end());
+  }
+
+  TempDir programDir;
+};
+
+}  // namespace kovran::test
