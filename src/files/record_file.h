@@ -2,43 +2,62 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace kovran {
 
-/// Same failure rules as TTextFile. The probe asks for read and write access, so a
-/// write-protected file fails for writing with "Datei %S schreibgeschützt !".
+/// Same failure rules as TTextFile: the first failure is shown once and sets the
+/// sticky Failed, after which no operation touches the file. Every Write is one system
+/// call, so Failed is exact after each record.
+///
+/// The probe asks for read and write access: a file that refuses it fails for writing
+/// with "Datei %S schreibgeschützt !"; for reading it is opened read-only (its records
+/// read, a Write then fails). The overwrite question is asked whenever the file exists
+/// and AskOverwrite is set; device names are ordinary file names here. Init leaves
+/// AtEnd false even for an empty file (Read there reports a short record; Seek(0)
+/// tells first). Only Read and Seek update AtEnd, and both do nothing once it is set.
 class TRecordFile {
  public:
   TRecordFile(std::string_view name, std::uint16_t recSize, bool forReading, bool askOverwrite);
-  virtual ~TRecordFile();
+  virtual ~TRecordFile();  // closes without reporting; see Close
 
   TRecordFile(const TRecordFile&) = delete;
   TRecordFile& operator=(const TRecordFile&) = delete;
 
-  /// Moves to record RecNo (from 0) unless Failed or AtEnd.
+  /// Moves to record RecNo (from 0) unless Failed or AtEnd; a negative RecNo is
+  /// "Indexfehler in Datei %S  !". AtEnd := the position is at or past the end.
   virtual void Seek(std::int32_t recNo);
-  /// Zero-fills Rec (RecSize bytes), then reads one record unless Failed or AtEnd.
+  /// Zero-fills Rec (its first RecSize bytes), then reads one record unless Failed or
+  /// AtEnd. A short record is "Lesefehler in Datei %S  !" and leaves Rec zero.
+  /// AtEnd := the position is now at the end.
   virtual void Read(std::span<std::uint8_t> rec);
-  /// Writes one record of RecSize bytes unless Failed.
+  /// Writes one record of RecSize bytes unless Failed (a shorter Rec is padded with
+  /// zeros); an error is "Schreibfehler in Datei %S  !".
   virtual void Write(std::span<const std::uint8_t> rec);
+  /// Closes the file; a failure that the system reports only at closing (a delayed
+  /// write error) is "Schreibfehler in Datei %S  !", unless Failed was already set.
+  /// Afterwards every operation fails. Idempotent.
+  void Close();
 
   bool Failed() const { return failed_; }
   bool AtEnd() const { return atEnd_; }
+  /// 0, or the errno value of the last failed file operation.
   int IOCode() const { return ioCode_; }
   const std::string& Name() const { return name_; }
   std::uint16_t RecSize() const { return recSize_; }
 
  private:
-  void Fail(std::string_view message);
-  void UpdateAtEnd();
+  void Fail(std::string_view message, int ioCode);
 
   std::string name_;
   std::uint16_t recSize_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  bool open_ = false;      // until Close; fd_ may be -1 while open when access was refused
+  bool wrote_ = false;     // a record was written since the file was opened
+  std::int64_t pos_ = 0;   // bytes
+  std::int64_t size_ = 0;  // bytes, as known from opening and our own writes
   int ioCode_ = 0;
   bool failed_ = false;
   bool atEnd_ = false;

@@ -1,8 +1,7 @@
 // A text file of CR LF lines, read or written, that reports its first failure itself.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,53 +11,93 @@ namespace kovran {
 
 class DeviceOutput;
 
-/// Every failure is shown once, in a German error box naming the file, and sets the
-/// sticky Failed; after that no operation touches the file (only Rewind clears it).
-/// On input a line ends at CR (optionally followed by LF); the data end at the end of
-/// the file or at the first Ctrl-Z. Lines hold at most 255 characters.
+/// Every failure is shown once, in a German error box naming the file exactly as
+/// passed, and sets the sticky Failed; after that no operation touches the file (only
+/// Rewind clears it). On input a line ends at CR, optionally followed by LF (a lone LF
+/// is an ordinary character, and so is NUL); the data end at the end of the file or at
+/// the first Ctrl-Z. Lines hold at most 255 bytes.
+///
+/// Output goes through a buffer of BufSize bytes, so a write error may show only at a
+/// later WriteLine or at Close. A writer therefore ends its output with Close() and then
+/// tests Failed: Close flushes, closes and reports a failure not yet reported (a full
+/// disk, a spooler that did not take the job). The destructor closes as well, keeping
+/// what was written, but never reports anything: an output abandoned without Close
+/// loses its error, never its data.
+///
+/// A name for which IsDevice holds (LPT1, prn:, CON ...) is a device when writing: no
+/// file is probed, the overwrite question is never asked, the output goes to
+/// DeviceOutput (printer ports: the spooler at Close) and a failure reads "Drucker an
+/// Schnittstelle %S nicht bereit !". For reading a device name is an ordinary file name.
 class TTextFile {
  public:
-  /// BufKB is clamped to 1..63. For writing: asks "Datei %S überschreiben ?" when the
-  /// file exists, AskOverwrite is set and the name is no device. Test Failed afterwards.
+  /// BufKB is clamped to 1..63 (BufSize = BufKB × 1024). For reading, a file that
+  /// exists but refuses access is no failure yet: the first read reports it. For
+  /// writing: "Datei %S schreibgeschützt !" when the file refuses writing, the question
+  /// "Datei %S überschreiben ?" when it exists, AskOverwrite is set and the name is no
+  /// device (only "Ja" goes on), then the file is created or truncated. The name is
+  /// used whole (a longer path is never cut to 79 characters, which would name another
+  /// file). Test Failed afterwards.
   TTextFile(std::string_view name, unsigned bufKB, bool forReading, bool askOverwrite);
-  virtual ~TTextFile();  // closes; closing never reports anything
+  virtual ~TTextFile();  // closes without reporting; see Close
 
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
 
-  /// The next line (cut to 255; the rest of a longer line is skipped); empty once
-  /// Failed or AtEnd.
+  /// The next line (cut to 255 bytes; the rest of a longer line is skipped); empty once
+  /// Failed or AtEnd. AtEnd is set when no data follow the line.
   virtual std::string ReadLine();
-  /// Writes S and CR LF unless Failed.
+  /// Writes S and CR LF unless Failed (S may hold CR LF pairs of its own).
   virtual void WriteLine(std::string_view s);
-  /// Reopens for reading from the start; a success clears an earlier failure.
+  /// Reopens the file for reading from the start (an output is closed first, as by
+  /// Close); a success clears an earlier failure.
   void Rewind();
+  /// Flushes the output, closes the file (a printer port hands its job to the spooler)
+  /// and reports a failure once: "Schreibfehler in Datei %S  !", for a device "Drucker
+  /// an Schnittstelle %S nicht bereit !". Nothing is reported when Failed is already
+  /// set, or for an input. Afterwards every read or write fails. Idempotent.
+  void Close();
 
   bool Failed() const { return failed_; }
   bool AtEnd() const { return atEnd_; }
+  /// 0, or the errno value of the last failed file operation.
   int IOCode() const { return ioCode_; }
   const std::string& Name() const { return name_; }
   std::size_t BufSize() const { return bufSize_; }
 
  protected:
-  /// One character of input, or -1 at the end of the data (end of file or Ctrl-Z).
-  /// A read error shows its box, sets Failed and returns -1.
-  int ReadChar();
+  /// For a ReadLine: false when Failed or AtEnd, or when the object is an output (a
+  /// read error is then reported).
+  bool ReadyToRead();
+  /// One byte of input (0..255), or -1 at the end of the data (end of file or Ctrl-Z)
+  /// or after a read error, which has shown its box and set Failed (AtEnd untouched).
+  int ReadChar() {
+    if (bufPos_ < bufLen_) return static_cast<unsigned char>(buffer_[bufPos_++]);
+    return Refill() ? static_cast<unsigned char>(buffer_[bufPos_++]) : -1;
+  }
   void SetAtEnd(bool atEnd) { atEnd_ = atEnd; }
 
  private:
   bool OpenForReading();
-  void Fail(std::string_view message);
+  void CreateForWriting(bool askOverwrite);
+  /// Fills the empty input buffer; false at the end of the data or on a read error.
   bool Refill();
+  /// Writes the buffered output; false (IOCode set) on a failure.
+  bool Flush();
+  void FailRead();
+  void FailWrite();
+  /// Closes without reporting; true when everything written reached the file or device.
+  bool CloseFile();
 
-  std::string name_;  // as passed, cut to 79 characters
+  std::string name_;
   std::size_t bufSize_;
-  std::FILE* file_ = nullptr;
-  std::unique_ptr<DeviceOutput> device_;  // printer ports: output goes to the spooler
-  std::vector<char> buffer_;              // input buffer
-  std::size_t bufPos_ = 0;
-  std::size_t bufLen_ = 0;
-  bool dataEnded_ = false;  // end of file or Ctrl-Z seen
+  std::vector<char> buffer_;              // input or output, BufSize bytes
+  std::size_t bufPos_ = 0;                // input: the next byte to hand out
+  std::size_t bufLen_ = 0;                // input: end of the bytes read; output: bytes waiting
+  int fd_ = -1;                           // -1 also for an input that refused access
+  std::unique_ptr<DeviceOutput> device_;  // printer ports and CON, when writing
+  bool writing_ = false;
+  bool open_ = false;       // until Close
+  bool dataEnded_ = false;  // the file gives no more bytes (end of file or Ctrl-Z seen)
   int ioCode_ = 0;
   bool failed_ = false;
   bool atEnd_ = false;

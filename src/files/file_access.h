@@ -1,0 +1,37 @@
+// How the file objects reach the file system: the access probe, which tests can
+// replace, and opening by name.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kovran {
+
+enum class FileAccess { Read, Write, ReadWrite };
+
+/// 0 when `name` is a file that allows `access`; EACCES when it exists but does not (a
+/// directory, missing permission, a read-only file system), as a DOS open answered
+/// "access denied"; otherwise the errno value that says why it cannot be examined
+/// (ENOENT, ENOTDIR, ...). Permissions are those of the process: root passes them all.
+int ProbeFile(const std::string& name, FileAccess access);
+
+/// Opens `name` with the open(2) `flags` (close-on-exec added, mode 0666 when
+/// creating): the descriptor, or -errno. A name holding a NUL byte is refused with
+/// -EINVAL, since the system call would see another, shorter name.
+int OpenFile(const std::string& name, int flags);
+
+/// While alive, ProbeFile answers through `probe`: a test's file that refuses access
+/// even to root. Not nested, not thread-safe.
+class ScopedProbeOverride {
+ public:
+  using Probe = std::function<int(const std::string& name, FileAccess access)>;
+  explicit ScopedProbeOverride(Probe probe);
+  ~ScopedProbeOverride();
+  ScopedProbeOverride(const ScopedProbeOverride&) = delete;
+  ScopedProbeOverride& operator=(const ScopedProbeOverride&) = delete;
+
+ private:
+  Probe previous_;
+};
+
+}  // namespace kovran

@@ -1,0 +1,251 @@
+#include "files/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/short_string.h"
+#include "files/file_access.h"
+#include "files/file_messages.h"
+#include "platform/os/device.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+std::size_t ClampedBufSize(unsigned bufKB) { return std::clamp(bufKB, 1u, 63u) * std::size_t{1024}; }
+
+}  // namespace
+
+TTextFile::TTextFile(std::string_view name, unsigned bufKB, bool forReading, bool askOverwrite)
+    : name_(name), bufSize_(ClampedBufSize(bufKB)), buffer_(bufSize_) {
+  if (forReading) {
+    failed_ = !OpenForReading();
+  } else {
+    CreateForWriting(askOverwrite);
+  }
+  atEnd_ = failed_;
+}
+
+TTextFile::~TTextFile() { CloseFile(); }
+
+bool TTextFile::OpenForReading() {
+  writing_ = false;
+  open_ = true;
+  bufPos_ = bufLen_ = 0;
+  dataEnded_ = false;
+  int result = ProbeFile(name_, FileAccess::Read);
+  if (result == 0) {
+    fd_ = OpenFile(name_, O_RDONLY);
+    if (fd_ < 0) {
+      result = -fd_;
+      fd_ = -1;
+    }
+  }
+  ioCode_ = result;
+  // Access denied counts as opened: the first read reports it.
+  if (result == 0 || result == EACCES) return true;
+  file_messages::ShowFileError(file_messages::kNotFound, name_);
+  return false;
+}
+
+void TTextFile::CreateForWriting(bool askOverwrite) {
+  writing_ = true;
+  open_ = true;
+  bufLen_ = 0;
+  if (IsDevice(name_)) {
+    ioCode_ = 0;
+    device_ = DeviceOutput::Open(name_);
+    if (device_ == nullptr) {
+      ioCode_ = ENXIO;
+      file_messages::ShowFileError(file_messages::kCannotCreate, name_);
+      failed_ = true;
+    }
+    return;
+  }
+  int result = ProbeFile(name_, FileAccess::Write);
+  ioCode_ = result;
+  if (result == EACCES) {
+    file_messages::ShowFileError(file_messages::kWriteProtected, name_);
+    failed_ = true;
+    return;
+  }
+  if (result == 0 && askOverwrite && !file_messages::ConfirmOverwrite(name_)) {
+    failed_ = true;
+    return;
+  }
+  int fd = OpenFile(name_, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) {
+    ioCode_ = -fd;
+    file_messages::ShowFileError(file_messages::kCannotCreate, name_);
+    failed_ = true;
+    return;
+  }
+  ioCode_ = 0;
+  fd_ = fd;
+}
+
+void TTextFile::FailRead() {
+  file_messages::ShowFileError(file_messages::kReadError, name_);
+  failed_ = true;
+}
+
+void TTextFile::FailWrite() {
+  file_messages::ShowFileError(IsDevice(name_) ? file_messages::kPrinterNotReady : file_messages::kWriteError,
+                               name_);
+  failed_ = true;
+}
+
+bool TTextFile::ReadyToRead() {
+  if (failed_ || atEnd_) return false;
+  if (writing_) {
+    ioCode_ = EBADF;
+    FailRead();
+    atEnd_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TTextFile::Refill() {
+  bufPos_ = bufLen_ = 0;
+  if (failed_ || dataEnded_) return false;
+  if (fd_ < 0) {
+    ioCode_ = open_ ? EACCES : EBADF;
+    FailRead();
+    return false;
+  }
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    ioCode_ = errno;
+    FailRead();
+    return false;
+  }
+  bufLen_ = static_cast<std::size_t>(got);
+  if (const void* ctrlZ = std::memchr(buffer_.data(), kCtrlZ, bufLen_)) {
+    bufLen_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.data());
+    dataEnded_ = true;
+  } else if (got == 0) {
+    dataEnded_ = true;
+  }
+  return bufLen_ > 0;
+}
+
+std::string TTextFile::ReadLine() {
+  if (!ReadyToRead()) return {};
+  std::string line;
+  for (;;) {
+    if (bufPos_ == bufLen_ && !Refill()) break;
+    const char* begin = buffer_.data() + bufPos_;
+    std::size_t available = bufLen_ - bufPos_;
+    const void* cr = std::memchr(begin, '\r', available);
+    std::size_t length =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : available;
+    if (line.size() < kMaxText) line.append(begin, std::min(length, kMaxText - line.size()));
+    bufPos_ += length;
+    if (cr != nullptr) {
+      ++bufPos_;
+      if ((bufPos_ < bufLen_ || Refill()) && buffer_[bufPos_] == '\n') ++bufPos_;
+      break;
+    }
+  }
+  if (!failed_) atEnd_ = bufPos_ == bufLen_ && !Refill();
+  if (failed_) {
+    atEnd_ = true;
+    return {};
+  }
+  return line;
+}
+
+bool TTextFile::Flush() {
+  std::size_t done = 0;
+  bool ok = true;
+  if (device_ != nullptr) {
+    ok = device_->Write(std::string_view(buffer_.data(), bufLen_));
+    if (!ok) ioCode_ = EIO;
+  } else {
+    while (done < bufLen_) {
+      if (fd_ < 0) {
+        ioCode_ = EBADF;
+        ok = false;
+        break;
+      }
+      ssize_t put = ::write(fd_, buffer_.data() + done, bufLen_ - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        ioCode_ = put < 0 ? errno : EIO;
+        ok = false;
+        break;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+  }
+  bufLen_ = 0;
+  return ok;
+}
+
+void TTextFile::WriteLine(std::string_view s) {
+  if (failed_) return;
+  if (!writing_ || !open_) {
+    ioCode_ = EBADF;
+    FailWrite();
+    return;
+  }
+  for (std::string_view part : {s, std::string_view("\r\n")}) {
+    while (!part.empty()) {
+      std::size_t take = std::min(part.size(), bufSize_ - bufLen_);
+      std::memcpy(buffer_.data() + bufLen_, part.data(), take);
+      bufLen_ += take;
+      part.remove_prefix(take);
+      if (bufLen_ == bufSize_ && !Flush()) {
+        FailWrite();
+        return;
+      }
+    }
+  }
+}
+
+bool TTextFile::CloseFile() {
+  bool ok = true;
+  if (writing_ && open_ && !failed_) ok = Flush();
+  bufLen_ = bufPos_ = 0;
+  if (device_ != nullptr) {
+    if (!device_->Close()) {
+      ioCode_ = EIO;
+      ok = false;
+    }
+    device_.reset();
+  }
+  if (fd_ >= 0) {
+    if (::close(fd_) != 0 && writing_) {
+      ioCode_ = errno;
+      ok = false;
+    }
+    fd_ = -1;
+  }
+  open_ = false;
+  return ok;
+}
+
+void TTextFile::Close() {
+  if (!open_) return;
+  bool ok = CloseFile();
+  if (writing_ && !ok && !failed_) FailWrite();
+}
+
+void TTextFile::Rewind() {
+  Close();
+  atEnd_ = false;
+  failed_ = !OpenForReading();
+  atEnd_ = failed_;
+}
+
+}  // namespace kovran
