@@ -11,6 +11,7 @@
 namespace kovran {
 
 class ProgressWindow;
+class TApertureTable;
 
 // Answers of a message box: the platform's command codes.
 inline constexpr std::uint16_t cmOK = 10;
@@ -23,6 +24,13 @@ enum class MessageKind { Warning, Error, Information, Confirmation, FatalError }
 
 /// Buttons of a message box, combined with |: "~J~a", "~N~ein", "O~K~", "Abbruch".
 enum MessageButtons : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+
+/// How the used D-code list ended: its command (cmOK or cmCancel) and whether the user
+/// edited any record.
+struct UsedListResult {
+  std::uint16_t Command = cmOK;
+  bool Modified = false;
+};
 
 /// The title of a box of this kind.
 std::string_view MessageTitle(MessageKind kind);
@@ -39,6 +47,19 @@ class UserInterface {
   /// when WithAbort.
   virtual std::unique_ptr<ProgressWindow> OpenProgressWindow(int x, int y, int w, int h, bool withAbort,
                                                              std::string_view title) = 0;
+
+  /// The used D-code list over `used`, run modally: the user may check and edit its
+  /// records (on OK the edits are in `used`). Default: the list closes at once with OK,
+  /// unchanged.
+  virtual UsedListResult EditUsedApertures(TApertureTable& /*used*/, std::string_view /*title*/) { return {}; }
+
+  /// Lets the user pick an existing file in the file dialog over `wildcard` with the
+  /// history list `historyList`: its full name, or "" when cancelled or not found. On
+  /// success `wildcard` becomes the file's directory + "*" + its extension. Default:
+  /// cancelled.
+  virtual std::string ChooseInputFile(std::string& /*wildcard*/, std::string_view /*title*/, int /*historyList*/) {
+    return {};
+  }
 };
 
 /// The implementation in force; the plain one until another is installed.

@@ -80,4 +80,17 @@ std::unique_ptr<ProgressWindow> ScriptedUI::OpenProgressWindow(int x, int y, int
   return std::make_unique<ScriptedProgressWindow>(this, record);
 }
 
+UsedListResult ScriptedUI::EditUsedApertures(TApertureTable& used, std::string_view title) {
+  UsedListTitles.emplace_back(title);
+  return OnUsedList ? OnUsedList(used) : UsedListResult{};
+}
+
+std::string ScriptedUI::ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) {
+  FileChoices.push_back({wildcard, std::string(title), historyList});
+  if (ChosenFiles.empty()) return {};
+  std::string name = std::move(ChosenFiles.front());
+  ChosenFiles.pop_front();
+  return name;
+}
+
 }  // namespace kovran::test

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,20 @@ class ScriptedUI : public UserInterface {
   std::vector<Message> Messages;
   std::vector<std::shared_ptr<Window>> Windows;  // every window opened, in order
 
+  /// Runs as the used D-code list, after its title is recorded: it may edit the records
+  /// and gives the list's result. Unset: the list closes with OK, unchanged.
+  std::function<UsedListResult(TApertureTable& used)> OnUsedList;
+  std::vector<std::string> UsedListTitles;  // every used D-code list shown, in order
+
+  struct FileChoice {
+    std::string Wildcard;
+    std::string Title;
+    int HistoryList;
+  };
+  /// Answers of ChooseInputFile, in order; with none queued the dialog is cancelled ("").
+  std::deque<std::string> ChosenFiles;
+  std::vector<FileChoice> FileChoices;  // every file dialog shown, in order
+
   /// The text last shown at row Y of the newest window (clipped texts joined by column).
   /// Like the window's own row: column 1 is the first character, columns never written
   /// are blanks, trailing blanks are removed; "" for a row never written or no window.
@@ -63,6 +78,8 @@ class ScriptedUI : public UserInterface {
   std::uint16_t MessageBox(std::string_view text, MessageKind kind, unsigned buttons) override;
   std::unique_ptr<ProgressWindow> OpenProgressWindow(int x, int y, int w, int h, bool withAbort,
                                                      std::string_view title) override;
+  UsedListResult EditUsedApertures(TApertureTable& used, std::string_view title) override;
+  std::string ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) override;
 
  private:
   friend class ScriptedProgressWindow;

@@ -1,0 +1,86 @@
+#include "gerber/converter.h"
+
+#include "apertures/aperture.h"
+#include "apertures/aperture_table.h"
+#include "core/short_string.h"
+#include "files/statement_file.h"
+#include "platform/os/dos_files.h"
+#include "ui/progress_window.h"
+#include "ui/user_interface.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr std::size_t kMaxTitle = 80;
+constexpr unsigned kInputBufKB = 10;
+constexpr unsigned kAbortPollEvery = 50;
+
+}  // namespace
+
+TConverter::TConverter(std::string_view title, std::string_view fileName)
+    : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))), fileName_(fileName) {
+  const SplitName parts = FSplit(FExpand(fileName));
+  window_->WriteText(2, 2, 1, "Einlesen der Gerber-Datei: " + parts.Name + parts.Ext);
+  Input = std::make_unique<TStatementFile>(fileName, kInputBufKB, true, false);
+  Aborted = Input->Failed();
+}
+
+TConverter::~TConverter() = default;
+
+void TConverter::SelectLayer(bool /*flash*/) {}
+
+void TConverter::FlashTarget(double x, double y, double size) {
+  FlashRing(x, y, size);
+  FlashCross(x, y, size);
+}
+
+// The line width is taken from the half-length, not from Size: 0.1 × 0.475 × Size.
+void TConverter::FlashCross(double x, double y, double size) {
+  const double h = 0.475 * size;
+  const double w = 0.1 * h;
+  DrawLine(x - h, y, x + h, y, w);
+  DrawLine(x, y - h, x, y + h, w);
+}
+
+void TConverter::CheckAbort() { CheckAbortBase(); }
+
+void TConverter::SetSquareAperture(bool /*square*/) {}
+
+void TConverter::CheckAbortBase() {
+  Aborted = Aborted || Input->Failed() || window_->ConfirmAbort(kAbortPollEvery);
+}
+
+bool TConverter::ParseStatement(std::string_view s) { return kovran::ParseStatement(s, Stmt); }
+
+void TConverter::FlashShape(std::int16_t shape, double x, double y, double size, double sizeY) {
+  switch (static_cast<ApertureShape>(shape)) {
+    case ApertureShape::Octagon: FlashOctagon(x, y, size); break;
+    case ApertureShape::Square: FlashSquare(x, y, size); break;
+    case ApertureShape::Rectangle: FlashRectangle(x, y, size, sizeY); break;
+    case ApertureShape::Passer: FlashTarget(x, y, size); break;
+    case ApertureShape::Isolation: FlashRing(x, y, size); break;
+    case ApertureShape::Thermal: FlashThermal(x, y, size); break;
+    case ApertureShape::Oval: FlashOval(x, y, size, sizeY); break;
+    default: FlashRound(x, y, size); break;  // Round and every unknown code
+  }
+}
+
+TApertureInForce TConverter::SelectApertureInForce(std::int16_t dCode) {
+  TApertureInForce aperture;
+  TAperture rec;
+  if (UsedApertures != nullptr && UsedApertures->FindDCode(dCode, rec)) {
+    aperture.Width = rec.SizeX * SizeScale;
+    aperture.Height = rec.SizeY * SizeScale;
+    aperture.Shape = static_cast<std::int16_t>(rec.Shape);
+  } else {
+    // After a complete extent pass every used D-code is in the table: a fallback only.
+    aperture.Width = aperture.Height = 0.1 * SizeScale;
+    aperture.Shape = static_cast<std::int16_t>(ApertureShape::Round);
+  }
+  SquareAperture = aperture.Shape == static_cast<std::int16_t>(ApertureShape::Square);
+  ApertureWidth = aperture.Width;
+  return aperture;
+}
+
+}  // namespace kovran

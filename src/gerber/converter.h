@@ -1,0 +1,132 @@
+// TConverter: one conversion of one Gerber file, its state, and the output-primitive
+// interface that every writer implements.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gerber/gerber_statement.h"
+
+namespace kovran {
+
+class ProgressWindow;
+class TApertureTable;
+class TStatementFile;
+
+/// The aperture in force in a drawing pass, in output units.
+struct TApertureInForce {
+  double Width = 0.1;   // SizeX × SizeScale: line width and flash size
+  double Height = 0.0;  // SizeY × SizeScale: rectangles and ovals
+  std::int16_t Shape = 0;  // the record's shape code (any value; unknown ones flash round)
+};
+
+/// A writer is a descendant that sets CoordScale and SizeScale in its constructor,
+/// implements the primitives and Convert, and adds its output file's failure in
+/// CheckAbort. Coordinates reaching a primitive are Gerber value × CoordScale plus the
+/// offsets; sizes are millimetres × SizeScale; angles are radians, counter-clockwise
+/// from +X. Once Aborted is set every operation returns at once; nothing clears it.
+///
+/// The converter owns its progress window (opened through UI() at construction, so it
+/// runs with the text-mode, the plain or the scripted one), its Gerber file and both
+/// aperture tables, for exactly one conversion.
+class TConverter {
+ private:
+  // First member: destroyed after the file and the tables.
+  std::unique_ptr<ProgressWindow> window_;
+
+ public:
+  /// Opens the progress window (10, 2, 60 × 15, with an Abort button, titled Title cut
+  /// to 80 characters), shows "Einlesen der Gerber-Datei: " with the file's name, and
+  /// opens FileName as the statement file. A missing file has then been reported by the
+  /// file object ("Datei %S nicht gefunden !") and Aborted is set.
+  TConverter(std::string_view title, std::string_view fileName);
+  virtual ~TConverter();
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+
+  // The primitive interface, in its fixed order.
+
+  /// The whole conversion: RunConversion first, nothing more when Aborted afterwards.
+  virtual void Convert() = 0;
+  /// Mode 0 everything, 1 lines and arcs only, 2 flashes only.
+  virtual void DrawingPass(std::uint8_t mode);
+  /// True before the flashes of a D03 or G55, false at a D01 and at the start of a
+  /// drawing pass. Base: nothing.
+  virtual void SelectLayer(bool flash);
+  virtual void DrawLine(double x1, double y1, double x2, double y2, double width) = 0;
+  /// Shape Passer. Base: FlashRing, then FlashCross.
+  virtual void FlashTarget(double x, double y, double size);
+  /// Base: a plus sign whose arms span 95 % of Size, drawn 4.75 % of Size wide.
+  virtual void FlashCross(double x, double y, double size);
+  virtual void FlashSquare(double x, double y, double size) = 0;
+  /// Shape Round and every unknown shape code.
+  virtual void FlashRound(double x, double y, double size) = 0;
+  virtual void FlashOctagon(double x, double y, double size) = 0;
+  /// Shape Isolation, and the ring of FlashTarget.
+  virtual void FlashRing(double x, double y, double size) = 0;
+  virtual void FlashThermal(double x, double y, double size) = 0;
+  virtual void FlashRectangle(double x, double y, double sizeX, double sizeY) = 0;
+  /// Counter-clockwise from StartAngle to EndAngle around (CX, CY), with
+  /// 0 ≤ StartAngle < 2π and StartAngle < EndAngle ≤ StartAngle + 2π.
+  virtual void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
+                       double width) = 0;
+  virtual void FlashOval(double x, double y, double sizeX, double sizeY) = 0;
+  /// Once per statement of a drawing pass. Base: CheckAbortBase; a writer adds its
+  /// output file's Failed.
+  virtual void CheckAbort();
+  /// False at the start of a drawing pass, then the new SquareAperture after every
+  /// aperture select (not in mode 2). Base: nothing.
+  virtual void SetSquareAperture(bool square);
+
+  /// Aborted := Aborted or the input's Failed or the user's confirmed abort (polled on
+  /// every 50th call).
+  void CheckAbortBase();
+  /// Parses S into Stmt; false for an unknown command.
+  bool ParseStatement(std::string_view s);
+  /// Aperture tables, extent pass, used D-code list, merge and save.
+  void RunConversion();
+  /// Reads the file once: used D-codes and the output window (millimetres afterwards).
+  void ExtentPass();
+
+  /// The flash of the aperture shape code at (X, Y): the dispatch by shape.
+  void FlashShape(std::int16_t shape, double x, double y, double size, double sizeY);
+  /// Looks D-code n up in UsedApertures (a missing one gives width and height
+  /// 0.1 × SizeScale, round) and sets ApertureWidth and SquareAperture from it.
+  TApertureInForce SelectApertureInForce(std::int16_t dCode);
+
+  /// The progress window, for the writers' rows and the final WaitForOk.
+  ProgressWindow& Window() { return *window_; }
+  /// The Gerber file name as given to the constructor.
+  const std::string& FileName() const { return fileName_; }
+
+  // The state of the conversion. Extents are Gerber units during the extent pass and
+  // millimetres after it.
+  double CurX = 0.0;  // Gerber units in the extent pass, output units in a drawing pass
+  double CurY = 0.0;
+  double XMin = 1e38;
+  double XMax = -1e38;
+  double YMin = 1e38;
+  double YMax = -1e38;
+  double OffsetX = 0.0;  // output units, added to every absolute coordinate of a drawing pass
+  double OffsetY = 0.0;
+  double PadMinX = 0.0;  // lower left of the flash points (millimetres); XMin, YMin without flashes
+  double PadMinY = 0.0;
+  double SizeScale = 1.0;   // aperture millimetres to output units
+  double CoordScale = 1.0;  // Gerber units to output units
+  double ApertureWidth = 0.0;  // current aperture's SizeX × SizeScale
+  bool AllDefined = true;      // every used D-code has a defined aperture
+  bool SquareAperture = false;
+  std::unique_ptr<TApertureTable> UsedApertures;  // the D-codes the file uses, as edited
+  std::unique_ptr<TApertureTable> Apertures;      // the full table
+  bool Incremental = false;  // G91 in force
+  bool Aborted = false;
+  std::unique_ptr<TStatementFile> Input;
+  TGerberStatement Stmt;  // the statement last parsed
+
+ private:
+  std::string fileName_;
+};
+
+}  // namespace kovran

@@ -1,0 +1,45 @@
+// One parsed Gerber statement (TGerberStatement) and ParseStatement, the state machine
+// that builds it from the significant characters of a statement.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kovran {
+
+/// What the D word (or a G55) of a statement asks for.
+enum DKindCode : std::uint8_t {
+  dkNone = 0,
+  dkMove = 1,   // D02, exposure off
+  dkDraw = 2,   // D01, exposure on
+  dkFlash = 3,  // D03, or G55
+};
+
+/// Coordinates are Gerber units, valid only when their flag is set. D, G and M are -1
+/// when the statement has no such word.
+struct TGerberStatement {
+  double X = 0.0;
+  double Y = 0.0;
+  double I = 0.0;  // X offset of an arc centre from the arc's start point
+  double J = 0.0;  // Y offset of the arc centre
+  bool HasI = false;
+  bool HasJ = false;
+  bool HasX = false;
+  bool HasY = false;
+  std::uint8_t DKind = dkNone;
+  std::int16_t D = -1;
+  std::int16_t G = -1;
+  std::int16_t M = -1;
+};
+
+/// A number text of a word keeps at most this many characters; the rest is dropped.
+inline constexpr std::size_t kMaxNumberText = 40;
+
+/// Fills Stmt from S and returns true, or returns false for an unknown command; Stmt
+/// then holds the words parsed before the failure and must not be used. Stmt is reset
+/// first. Letters are taken in either case and in any order; each of X, Y, I, J, D, G,
+/// M may appear once; K and Z words are passed over. A D, G or M value above 32767 does
+/// not fit the 16-bit field and is refused as an unknown command.
+bool ParseStatement(std::string_view s, TGerberStatement& stmt);
+
+}  // namespace kovran

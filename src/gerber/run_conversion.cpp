@@ -1,0 +1,120 @@
+// The conversion driver: the aperture table (D-code table file or converted TOOL file),
+// the extent pass, the used D-code list, the merge and the save of the edited table.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "apertures/aperture_table.h"
+#include "apertures/tool_file.h"
+#include "files/file_messages.h"
+#include "gerber/converter.h"
+#include "platform/os/dos_files.h"
+#include "settings/program_exit.h"
+#include "settings/settings.h"
+#include "ui/user_interface.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr std::string_view kTempTableName = "$KV-TEMP.COD";
+constexpr std::string_view kToolReadFailure = "Fehler beim Lesen der TOOL-Datei";
+constexpr std::uint16_t kToolExitCode = 3;
+constexpr std::string_view kToolDialogTitle = " Name der TOOL-Datei";
+constexpr int kToolHistoryList = 5;
+constexpr std::string_view kUsedListTitle = " Verwendete D-Codes ";
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+/// The TOOL file of a Gerber file: its directory and name with ToolExt. In batch mode a
+/// /T name gives its extension (also an empty one), and without wildcards also its
+/// directory and name, so one TOOL file serves every file of the run.
+std::string ToolFileFor(std::string_view gerberName) {
+  const SplitName gerber = FSplit(gerberName);
+  std::string toolName = gerber.Dir + gerber.Name;
+  std::string ext = Settings.ToolExt.Str();
+  if (BatchMode && !ToolFileName.empty()) {
+    const SplitName tool = FSplit(ToolFileName);
+    ext = tool.Ext;
+    const std::string named = tool.Dir + tool.Name;
+    if (!named.empty() && !HasWildcard(named)) toolName = named;
+  }
+  return toolName + ext;
+}
+
+/// The table file to load: ApertureFileName, or with ToolFormat set the TOOL file
+/// converted into the temporary table. An unreadable TOOL file ends a batch run (exit
+/// code 3); interactively the own table is used.
+std::string TableFileFor(std::string_view gerberName) {
+  std::string tableName = ProgramDirFile(Settings.ApertureFileName.Str());
+  if (Settings.ToolFormat == 0) return tableName;
+  std::string toolName = ToolFileFor(gerberName);
+  if (!BatchMode) {
+    std::string wildcard = toolName;
+    toolName = UI().ChooseInputFile(wildcard, kToolDialogTitle, kToolHistoryList);
+  }
+  if (toolName.empty()) return tableName;
+  std::string tempName = ProgramDirFile(kTempTableName);
+  if (ConvertToolFile(toolName, tempName)) return tempName;
+  ErrorBox(FormatMessage(kToolReadError, toolName));
+  BatchFail(kToolExitCode, kToolReadFailure);
+  return tableName;
+}
+
+/// A name beside `target` that no file has yet.
+std::filesystem::path SiblingName(const std::filesystem::path& target) {
+  std::error_code error;
+  for (int n = 0;; ++n) {
+    std::filesystem::path candidate = target;
+    candidate += ".$" + std::to_string(n);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) return candidate;
+  }
+}
+
+/// Writes the table beside the table file and then renames it over the file, so a
+/// failed write leaves the old table whole. The new file keeps the old one's
+/// permissions; a link is followed to the file it names. A failure is reported as the
+/// file's write error.
+void SaveTable(const TApertureTable& table, const std::string& tableName) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path target = fs::weakly_canonical(tableName, error);
+  if (error) target = tableName;
+  const fs::path temp = SiblingName(target);
+  bool saved = table.SaveToFile(temp.string());
+  if (saved) {
+    const fs::file_status old = fs::status(target, error);
+    if (!error && fs::exists(old)) fs::permissions(temp, old.permissions(), error);
+    fs::rename(temp, target, error);
+    saved = !error;
+  }
+  if (saved) return;
+  fs::remove(temp, error);
+  file_messages::ShowFileError(file_messages::kWriteError, tableName);
+}
+
+}  // namespace
+
+void TConverter::RunConversion() {
+  if (Aborted) return;
+  const std::string tableName = TableFileFor(FileName());
+  Apertures = std::make_unique<TApertureTable>();
+  // A missing or unreadable table is no error here: its D-codes become undefined.
+  Apertures->LoadFromFile(tableName);
+  UsedApertures = std::make_unique<TApertureTable>();
+  ExtentPass();
+  if (Aborted) return;
+  if (BatchMode && AllDefined) return;
+
+  const UsedListResult list = UI().EditUsedApertures(*UsedApertures, kUsedListTitle);
+  // Also after Abbruch: the edits reach the drawing pass; Abbruch only keeps the file.
+  MergeApertures(*UsedApertures, *Apertures, Aborted);
+  if (BatchMode || Aborted || list.Command != cmOK || !list.Modified) return;
+  if (FileExists(tableName) && !file_messages::ConfirmOverwrite(tableName)) return;
+  SaveTable(*Apertures, tableName);
+}
+
+}  // namespace kovran
