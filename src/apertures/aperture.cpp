@@ -42,17 +42,27 @@ bool IsUndefined(const TAperture& rec) {
 
 std::string_view ShapeListText(ApertureShape shape) {
   switch (shape) {
-    case ApertureShape::Octagon: return "  Achteck";
-    case ApertureShape::Square: return "  Quadrat";
-    case ApertureShape::Rectangle: return "  RechtEck";
-    case ApertureShape::Passer: return "  Passer";
-    case ApertureShape::Isolation: return "  Isolation";
-    case ApertureShape::Thermal: return "  Thermal";
-    case ApertureShape::Oval: return "  Oval";
-    default: return "  Rund";
+    case ApertureShape::Octagon:
+      return "  Achteck";
+    case ApertureShape::Square:
+      return "  Quadrat";
+    case ApertureShape::Rectangle:
+      return "  RechtEck";
+    case ApertureShape::Passer:
+      return "  Passer";
+    case ApertureShape::Isolation:
+      return "  Isolation";
+    case ApertureShape::Thermal:
+      return "  Thermal";
+    case ApertureShape::Oval:
+      return "  Oval";
+    default:
+      return "  Rund";
   }
 }
 
-bool HasSizeY(ApertureShape shape) { return shape == ApertureShape::Rectangle || shape == ApertureShape::Oval; }
+bool HasSizeY(ApertureShape shape) {
+  return shape == ApertureShape::Rectangle || shape == ApertureShape::Oval;
+}
 
 }  // namespace kovran

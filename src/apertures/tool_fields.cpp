@@ -29,7 +29,8 @@ long long DecimalMagnitude(std::string_view mantissa, long long exponent) {
   if (point == std::string_view::npos) point = mantissa.size();
   for (std::size_t i = 0; i < mantissa.size(); ++i) {
     if (mantissa[i] == '.' || mantissa[i] == '0') continue;
-    const long long position = i < point ? static_cast<long long>(point - i - 1) : -static_cast<long long>(i - point);
+    const long long position =
+        i < point ? static_cast<long long>(point - i - 1) : -static_cast<long long>(i - point);
     return exponent + position;
   }
   return std::numeric_limits<long long>::min();  // all zeros

@@ -16,7 +16,7 @@ namespace kovran {
 namespace {
 
 constexpr std::size_t kListingLineLimit = 80;  // characters of a listing line that count
-constexpr double kSquareTolerance = 0.00001;   // inch in the listing dialect
+constexpr double kSquareTolerance = 0.00001;   // inch in the listing dialect, mm in the numbered one
 constexpr long long kFirstDCode = 10;
 constexpr long long kLastDCode = 999;
 
@@ -32,9 +32,12 @@ void Normalise(TAperture& rec) {
 
 ApertureShape ShapeOfToolNumber(long long n) {
   switch (n) {
-    case 2: return ApertureShape::Rectangle;
-    case 4: return ApertureShape::Oval;
-    default: return ApertureShape::Round;  // 1 and 3 are round, as is every other number
+    case 2:
+      return ApertureShape::Rectangle;
+    case 4:
+      return ApertureShape::Oval;
+    default:
+      return ApertureShape::Round;  // 1 and 3 are round, as is every other number
   }
 }
 
@@ -60,7 +63,8 @@ bool ParseListingLine(std::string_view line, unsigned ovalMark, TAperture& rec) 
   return true;
 }
 
-// One aperture line of the numbered dialect, sizes still in mil; false when invalid.
+// One aperture line of the numbered dialect, its sizes in mm as if they were mil (the
+// divisor is applied by the caller); false when a field is invalid.
 bool ParseNumberedLine(const std::string& text, TAperture& rec, long long& dCode) {
   const ToolFields fields(text);
   long long toolNumber = 0;
@@ -74,11 +78,7 @@ bool ParseNumberedLine(const std::string& text, TAperture& rec, long long& dCode
   rec.Shape = ShapeOfToolNumber(shapeNumber);
   rec.SizeX = rec.SizeX * kMmPerInch / 1000.0;
   rec.SizeY = rec.SizeY * kMmPerInch / 1000.0;
-  if (rec.Shape == ApertureShape::Rectangle && std::fabs(rec.SizeX - rec.SizeY) < kSquareTolerance) {
-    rec.Shape = ApertureShape::Square;
-    rec.SizeY = 0.0;
-  }
-  if (!HasSizeY(rec.Shape)) rec.SizeY = 0.0;
+  Normalise(rec);
   return true;
 }
 
@@ -120,6 +120,7 @@ std::string ListingLine(const TAperture& rec, unsigned ovalMark) {
          ToolLetterOfShape(rec.Shape, ovalMark) + ",  " + ToolText(rec.Name);
 }
 
+// OvalMark 1 makes O the letter of ovals; every other value reads and writes as 0.
 bool WriteHeader(ToolOutput& out, unsigned ovalMark) {
   std::string header;
   const auto line = [&header](std::string_view text) {
@@ -131,11 +132,11 @@ bool WriteHeader(ToolOutput& out, unsigned ovalMark) {
   line("              L = Line");
   line("              R = Rectangle");
   line("              S = Square");
-  line(ovalMark == 0 ? "              O = Octagon" : "              O = Oval");
+  line(ovalMark == 1 ? "              O = Oval" : "              O = Octagon");
   line("              I = Isolation");
   line("              P = Passer");
   line("              T = Thermal");
-  if (ovalMark == 0) {
+  if (ovalMark != 1) {
     line("              V = oVal");
     line("");
   }
@@ -154,27 +155,42 @@ bool WriteHeader(ToolOutput& out, unsigned ovalMark) {
 
 ApertureShape ShapeOfToolLetter(char letter, unsigned ovalMark) {
   switch (letter) {
-    case 'R': return ApertureShape::Rectangle;
-    case 'S': return ApertureShape::Square;
-    case 'I': return ApertureShape::Isolation;
-    case 'P': return ApertureShape::Passer;
-    case 'T': return ApertureShape::Thermal;
-    case 'V': return ApertureShape::Oval;
-    case 'O': return ovalMark == 1 ? ApertureShape::Oval : ApertureShape::Octagon;
-    default: return ApertureShape::Round;  // C, L for line, and every other letter
+    case 'R':
+      return ApertureShape::Rectangle;
+    case 'S':
+      return ApertureShape::Square;
+    case 'I':
+      return ApertureShape::Isolation;
+    case 'P':
+      return ApertureShape::Passer;
+    case 'T':
+      return ApertureShape::Thermal;
+    case 'V':
+      return ApertureShape::Oval;
+    case 'O':
+      return ovalMark == 1 ? ApertureShape::Oval : ApertureShape::Octagon;
+    default:
+      return ApertureShape::Round;  // C, L for line, and every other letter
   }
 }
 
 char ToolLetterOfShape(ApertureShape shape, unsigned ovalMark) {
   switch (shape) {
-    case ApertureShape::Octagon: return ovalMark == 0 ? 'O' : 'C';
+    case ApertureShape::Octagon:
+      return ovalMark == 1 ? 'C' : 'O';
     case ApertureShape::Square:
-    case ApertureShape::Rectangle: return 'R';
-    case ApertureShape::Passer: return 'P';
-    case ApertureShape::Isolation: return 'I';
-    case ApertureShape::Thermal: return 'T';
-    case ApertureShape::Oval: return ovalMark == 0 ? 'V' : 'O';
-    default: return 'C';  // Round and every unknown code
+    case ApertureShape::Rectangle:
+      return 'R';
+    case ApertureShape::Passer:
+      return 'P';
+    case ApertureShape::Isolation:
+      return 'I';
+    case ApertureShape::Thermal:
+      return 'T';
+    case ApertureShape::Oval:
+      return ovalMark == 1 ? 'O' : 'V';
+    default:
+      return 'C';  // Round and every unknown code
   }
 }
 
@@ -189,8 +205,9 @@ long long ToolNumberToDCode(long long n) {
 
 bool ReadToolListing(std::string_view toolName, std::string_view tableName) {
   const unsigned ovalMark = Settings.OvalMark;
-  return ReadTool(toolName, tableName,
-                  [ovalMark](const std::string& line, TAperture& rec) { return ParseListingLine(line, ovalMark, rec); });
+  return ReadTool(toolName, tableName, [ovalMark](const std::string& line, TAperture& rec) {
+    return ParseListingLine(line, ovalMark, rec);
+  });
 }
 
 bool ReadToolNumbered(std::string_view toolName, std::string_view tableName) {
@@ -227,7 +244,8 @@ bool WriteToolFile(std::string_view tableName, std::string_view toolName) {
     return false;
   }
   std::FILE* table = nullptr;
-  if (tableName.find('\0') == std::string_view::npos) table = std::fopen(std::string(tableName).c_str(), "rb");
+  if (tableName.find('\0') == std::string_view::npos)
+    table = std::fopen(std::string(tableName).c_str(), "rb");
   if (table == nullptr) {
     out.Close();
     return false;

@@ -1,10 +1,11 @@
 // The aperture record's 27 bytes, the name rule, and the table the driver fills.
+#include "apertures/aperture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -30,12 +31,11 @@ std::vector<std::string> Names(const TApertureTable& table) {
 
 TEST(ApertureRecord, EncodesTheTwentySevenBytesOfAKnownRecord) {
   const TAperture rec = Make("D11", 1.27, 0.5, ApertureShape::Rectangle, 999);
-  const TAperture::Record expected = {
-      0x03, 'D',  '1',  '1',  0,    0,    0,    0,    0,    0,    0,     // Name
-      0x81, 0xF6, 0x28, 0x5C, 0x8F, 0x22,                                // SizeX 1.27
-      0x80, 0x00, 0x00, 0x00, 0x00, 0x00,                                // SizeY 0.5
-      0x03, 0x00,                                                        // Shape
-      0xE7, 0x03};                                                       // DCode 999
+  const TAperture::Record expected = {0x03, 'D',  '1',  '1',  0,    0,    0, 0, 0, 0, 0,  // Name
+                                      0x81, 0xF6, 0x28, 0x5C, 0x8F, 0x22,                 // SizeX 1.27
+                                      0x80, 0x00, 0x00, 0x00, 0x00, 0x00,                 // SizeY 0.5
+                                      0x03, 0x00,                                         // Shape
+                                      0xE7, 0x03};                                        // DCode 999
   EXPECT_EQ(rec.Encode(), expected);
 
   const TAperture back = TAperture::Decode(expected);
@@ -53,8 +53,8 @@ TEST(ApertureRecord, KeepsTheBytesBehindTheNameAndAnyShapeCode) {
   bytes[2] = '7';
   bytes[3] = 'X';  // behind the length: not significant, but kept
   bytes[10] = 0xAB;
-  bytes[23] = 9;      // an unknown shape code
-  bytes[25] = 0xFF;   // DCode -1
+  bytes[23] = 9;     // an unknown shape code
+  bytes[25] = 0xFF;  // DCode -1
   bytes[26] = 0xFF;
   const TAperture rec = TAperture::Decode(bytes);
   EXPECT_EQ(rec.NameText(), "D7");
@@ -74,7 +74,7 @@ TEST(ApertureRecord, NamesShapesAndUndefined) {
   EXPECT_FALSE(IsUndefined(Make("D10", 0.1, 0, ApertureShape::Round, 10)));
 
   const std::vector<std::pair<int, std::string_view>> texts = {
-      {0, "  Rund"},    {1, "  Achteck"},   {2, "  Quadrat"}, {3, "  RechtEck"}, {4, "  Passer"},
+      {0, "  Rund"},      {1, "  Achteck"}, {2, "  Quadrat"}, {3, "  RechtEck"}, {4, "  Passer"},
       {5, "  Isolation"}, {6, "  Thermal"}, {7, "  Oval"},    {9, "  Rund"},     {-1, "  Rund"}};
   for (const auto& [code, text] : texts)
     EXPECT_EQ(ShapeListText(static_cast<ApertureShape>(code)), text) << "shape " << code;
@@ -82,7 +82,8 @@ TEST(ApertureRecord, NamesShapesAndUndefined) {
 
 TEST(ApertureTable, OrdersByNameTextAndRefusesDuplicates) {
   TApertureTable table;
-  for (int n : {2, 11, 100, 10, 19, 20}) EXPECT_TRUE(table.Add(Make(ApertureName(n), 1, 0, ApertureShape::Round, 1)));
+  for (int n : {2, 11, 100, 10, 19, 20})
+    EXPECT_TRUE(table.Add(Make(ApertureName(n), 1, 0, ApertureShape::Round, 1)));
   EXPECT_FALSE(table.Add(Make("D10", 9, 0, ApertureShape::Square, 1)));
   EXPECT_EQ(Names(table), (std::vector<std::string>{"D10", "D100", "D11", "D19", "D2", "D20"}));
 
@@ -195,7 +196,8 @@ TEST(ApertureTable, SavesAndLoadsDCodeTableFiles) {
   ASSERT_TRUE(table.SaveToFile(dir.File("T.COD")));
   const std::string bytes = dir.Read("T.COD");
   ASSERT_EQ(bytes.size(), 54u);
-  EXPECT_EQ(bytes.substr(0, 4), std::string("\x03" "D10"));  // key order on disk
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x03"
+                                            "D10"));  // key order on disk
 
   // A file holding a name twice (as a TOOL reader may write it) keeps the first.
   dir.Write("TWICE.COD", bytes + std::string(reinterpret_cast<const char*>(

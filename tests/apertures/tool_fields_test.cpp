@@ -1,10 +1,10 @@
 // The number texts a TOOL field must be to count as valid.
+#include "apertures/tool_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "apertures/tool_fields.h"
 
 namespace kovran {
 namespace {
@@ -16,12 +16,30 @@ TEST(ToolFields, RealsAndIntegers) {
     double Value;
   };
   const std::vector<Row> reals = {
-      {"0.05", true, 0.05},  {"5", true, 5},     {".5", true, 0.5},    {"5.", true, 5},
-      {"+1.5", true, 1.5},   {"-2", true, -2},   {"1E+2", true, 100},  {"1e-2", true, 0.01},
-      {"1e-400", true, 0},   {"", false, 0},     {".", false, 0},      {"-", false, 0},
-      {"1E", false, 0},      {"E5", false, 0},   {"1e+", false, 0},    {"INF", false, 0},
-      {"NAN", false, 0},     {"0X10", false, 0}, {"1,5", false, 0},    {" 1", false, 0},
-      {"1 ", false, 0},      {"1e38", true, 1e38}, {"2e38", false, 0}, {"1" + std::string(400, '0'), false, 0},
+      {"0.05", true, 0.05},
+      {"5", true, 5},
+      {".5", true, 0.5},
+      {"5.", true, 5},
+      {"+1.5", true, 1.5},
+      {"-2", true, -2},
+      {"1E+2", true, 100},
+      {"1e-2", true, 0.01},
+      {"1e-400", true, 0},
+      {"", false, 0},
+      {".", false, 0},
+      {"-", false, 0},
+      {"1E", false, 0},
+      {"E5", false, 0},
+      {"1e+", false, 0},
+      {"INF", false, 0},
+      {"NAN", false, 0},
+      {"0X10", false, 0},
+      {"1,5", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"1e38", true, 1e38},
+      {"2e38", false, 0},
+      {"1" + std::string(400, '0'), false, 0},
       {"0." + std::string(400, '0') + "1", true, 0},
   };
   for (const Row& row : reals) {
@@ -38,10 +56,19 @@ TEST(ToolFields, RealsAndIntegers) {
     long long Value;
   };
   const std::vector<IntRow> integers = {
-      {"10", true, 10},           {"010", true, 10},      {"+7", true, 7},          {"-7", true, -7},
-      {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483648LL},
-      {"2147483648", false, 0},   {"99999999999999999999999", false, 0},            {"", false, 0},
-      {"+", false, 0},            {"1.0", false, 0},      {"1e2", false, 0},        {"$10", false, 0},
+      {"10", true, 10},
+      {"010", true, 10},
+      {"+7", true, 7},
+      {"-7", true, -7},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483648LL},
+      {"2147483648", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"", false, 0},
+      {"+", false, 0},
+      {"1.0", false, 0},
+      {"1e2", false, 0},
+      {"$10", false, 0},
       {"10 ", false, 0},
   };
   for (const IntRow& row : integers) {
@@ -59,9 +86,9 @@ TEST(ToolFields, UnitDivisors) {
     long long Divisor;  // 0: not a valid unit line
   };
   const std::vector<Row> rows = {
-      {"UNITS 1/100", 100},  {"UNITS 1/100 INCH", 100}, {"11/25", 25},   {"1/1000X", 1000},
-      {"UNITS 1/0", 0},      {"UNITS 1/", 0},           {"UNITS 1/X", 0}, {"UNITS 2/100", 0},
-      {"UNITS 1/99999999999", 0},
+      {"UNITS 1/100", 100}, {"UNITS 1/100 INCH", 100}, {"11/25", 25},
+      {"1/1000X", 1000},    {"UNITS 1/0", 0},          {"UNITS 1/", 0},
+      {"UNITS 1/X", 0},     {"UNITS 2/100", 0},        {"UNITS 1/99999999999", 0},
   };
   for (const Row& row : rows) {
     long long divisor = 0;

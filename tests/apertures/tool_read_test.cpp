@@ -150,8 +150,8 @@ TEST_F(ToolRead, NumberedDialectLines) {
        Expected{"D10", 10, 1.27, 0, S::Round}},  // invalid unit lines leave the divisor
       {"UNITS 1/99999999999999999999\r\n1,50,50,0,0,0,1", Expected{"D10", 10, 1.27, 0, S::Round}},
       {"1,50,50,0,0,0,1\r\nUNITS 1/100", Expected{"D10", 10, 1.27, 0, S::Round}},  // applies only after it
-      {"0,50,50,0,0,0,1", std::nullopt},    // D9
-      {"991,50,50,0,0,0,1", std::nullopt},  // D1000
+      {"0,50,50,0,0,0,1", std::nullopt},                                           // D9
+      {"991,50,50,0,0,0,1", std::nullopt},                                         // D1000
       {"1,50,50,0,0,0", std::nullopt},
       {"1,50,50,0,0,0,", std::nullopt},
       {"1,50,,0,0,0,1", std::nullopt},
@@ -172,8 +172,8 @@ TEST_F(ToolRead, NumberedDialectLines) {
 
 TEST_F(ToolRead, KeepsTheOrderOfTheLinesAndNameTwice) {
   bool result = false;
-  const std::vector<TAperture> got =
-      Read(ReadToolListing, "HEADER\r\n0.02,0.02,C,D20\r\n\r\n0.01,0.01,C,D10\r\n0.03,0.03,C,D20\r\n", result);
+  const std::vector<TAperture> got = Read(
+      ReadToolListing, "HEADER\r\n0.02,0.02,C,D20\r\n\r\n0.01,0.01,C,D10\r\n0.03,0.03,C,D20\r\n", result);
   EXPECT_TRUE(result);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].NameText(), "D20");
@@ -188,7 +188,9 @@ TEST_F(ToolRead, LinesEndAtCarriageReturnsAndTheDataAtCtrlZ) {
   };
   const std::vector<Row> rows = {
       {"0.01,0.01,C,D10\r0.01,0.01,C,D11\r\n0.01,0.01,C,D12", {"D10", "D11", "D12"}},
-      {"0.01,0.01,C,D10\r\n\x1a" "0.01,0.01,C,D11\r\n", {"D10"}},
+      {"0.01,0.01,C,D10\r\n\x1a"
+       "0.01,0.01,C,D11\r\n",
+       {"D10"}},
       // A lone LF belongs to the line, so a file of LF line ends is one long line.
       {"0.01,0.01,C,D10\n0.01,0.01,C,D11\n", {}},
       // The rest of a line beyond 255 characters is skipped, not read as a line of its own.
@@ -213,10 +215,15 @@ TEST_F(ToolRead, ConvertTriesBothDialectsInTheOrderOfToolFormat) {
     std::vector<std::string> Names;
   };
   const std::vector<Row> rows = {
-      {0, listing, {"D10"}},    {1, listing, {"D10"}}, {2, listing, {"D10"}},
-      {0, numbered, {"D70"}},   {1, numbered, {"D70"}}, {2, numbered, {"D70"}},
+      {0, listing, {"D10"}},
+      {1, listing, {"D10"}},
+      {2, listing, {"D10"}},
+      {0, numbered, {"D70"}},
+      {1, numbered, {"D70"}},
+      {2, numbered, {"D70"}},
       // A file of both kinds gives the records of the dialect tried first.
-      {1, listing + numbered, {"D10"}}, {2, listing + numbered, {"D70"}},
+      {1, listing + numbered, {"D10"}},
+      {2, listing + numbered, {"D70"}},
       {1, "nothing here\r\n", {}},
   };
   for (const Row& row : rows) {
@@ -252,10 +259,10 @@ TEST_F(ToolRead, BadInputNeverCrashes) {
   for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
   const std::vector<std::string> inputs = {
       garbage,
-      std::string(1 << 20, '9'),                      // one huge line of digits
-      std::string(1 << 16, ','),                      // only commas
+      std::string(1 << 20, '9'),  // one huge line of digits
+      std::string(1 << 16, ','),  // only commas
       "1" + std::string(100000, ',') + "\r\n",
-      std::string("0.05\0,0.05,C,D10\r\n", 18),       // a NUL byte in a field
+      std::string("0.05\0,0.05,C,D10\r\n", 18),  // a NUL byte in a field
       "UNIT 1/1/1/1/\r\n1,5,5,0,0,0,1\r\n",
       "9" + std::string(400, '9') + "," + std::string(400, '9') + ",C,D10\r\n",
       "0.05,0.05,C,D" + std::string(300, '9') + "\r\n",

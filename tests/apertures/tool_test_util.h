@@ -14,8 +14,8 @@ namespace kovran::test {
 inline std::vector<TAperture> TableRecords(const std::string& bytes) {
   std::vector<TAperture> records;
   for (std::size_t at = 0; at + TAperture::kRecordSize <= bytes.size(); at += TAperture::kRecordSize)
-    records.push_back(TAperture::Decode(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, TAperture::kRecordSize)));
+    records.push_back(TAperture::Decode(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, TAperture::kRecordSize)));
   return records;
 }
 

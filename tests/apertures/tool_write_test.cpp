@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "apertures/tool_file.h"
+#include "core/cp437.h"
 #include "settings/settings.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -24,6 +24,24 @@ TAperture Make(std::string_view name, double sizeX, double sizeY, ApertureShape 
   return rec;
 }
 
+// True for a text of the form "  7-MÄR-2024    09:05:00".
+bool IsDateTime(std::string text) {
+  const std::size_t umlaut = text.find("Ä");
+  if (umlaut != std::string::npos) text.replace(umlaut, std::string("Ä").size(), "A");
+  const std::string shape = "dd9-AAA-9999    99:99:99";  // d: blank or digit, 9: digit, A: letter
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool fits = shape[i] == 'd'   ? (digit || c == ' ')
+                      : shape[i] == '9' ? digit
+                      : shape[i] == 'A' ? (c >= 'A' && c <= 'Z')
+                                        : c == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 class ToolWrite : public ::testing::Test {
  protected:
   void SetUp() override { ResetSettingsAndGlobals(); }
@@ -39,9 +57,14 @@ class ToolWrite : public ::testing::Test {
   // The TOOL file written from `records`, with the date line's time replaced by "<now>".
   std::string Written(const std::vector<TAperture>& records) {
     EXPECT_TRUE(WriteToolFile(WriteTable(records), dir_.File("OUT.TOO")));
-    const std::string text = dir_.Read("OUT.TOO");
-    static const std::regex date(R"(\{ Datum / Uhrzeit  - [ 0-9]{3}-[A-Z\x8E]{3}-[0-9]{4}    \d\d:\d\d:\d\d \})");
-    return std::regex_replace(text, date, "<now>");
+    std::string text = dir_.Read("OUT.TOO");
+    const std::string prefix = "{ Datum / Uhrzeit  - ";
+    const std::size_t at = text.find(prefix);
+    if (at == std::string::npos) return text;
+    const std::size_t end = text.find(" }\r\n", at);
+    if (end == std::string::npos) return text;
+    EXPECT_TRUE(IsDateTime(Cp437ToUtf8(text.substr(at + prefix.size(), end - at - prefix.size()))));
+    return text.replace(at, end + 2 - at, "<now>");
   }
 
   test::TempDir dir_;
@@ -60,7 +83,8 @@ const std::string kHeaderOvalMark0 =
     "              T = Thermal\r\n"
     "              V = oVal\r\n"
     "\r\n"
-    "Gr\x94\xE1" "en in INCH !\r\n"
+    "Gr\x94\xE1"
+    "en in INCH !\r\n"
     "<now>\r\n\r\n\r\n\r\n"
     "   Ver    Hor Type Tool\r\n\r\n\r\n";
 
@@ -83,7 +107,9 @@ TEST_F(ToolWrite, WritesTheHeaderAndOneLinePerRecordInFileOrder) {
 TEST_F(ToolWrite, OvalMarkOneNamesOAnOvalAndDropsTwoHeaderLines) {
   Settings.OvalMark = 1;
   const std::string text = Written({Make("D10", 1.27, 2.54, ApertureShape::Oval)});
-  const std::string header = "              T = Thermal\r\nGr\x94\xE1" "en in INCH !\r\n";
+  const std::string header =
+      "              T = Thermal\r\nGr\x94\xE1"
+      "en in INCH !\r\n";
   EXPECT_NE(text.find("              O = Oval\r\n"), std::string::npos);
   EXPECT_NE(text.find(header), std::string::npos);
   EXPECT_EQ(text.find("V = oVal"), std::string::npos);
@@ -103,12 +129,14 @@ TEST_F(ToolWrite, LettersAndToolTexts) {
   const std::vector<Row> rows = {{0, 'C', 'C'}, {1, 'O', 'C'}, {2, 'R', 'R'}, {3, 'R', 'R'}, {4, 'P', 'P'},
                                  {5, 'I', 'I'}, {6, 'T', 'T'}, {7, 'V', 'O'}, {9, 'C', 'C'}, {-3, 'C', 'C'}};
   for (const Row& row : rows) {
-    EXPECT_EQ(ToolLetterOfShape(static_cast<ApertureShape>(row.Shape), 0), row.Letter0) << "shape " << row.Shape;
-    EXPECT_EQ(ToolLetterOfShape(static_cast<ApertureShape>(row.Shape), 1), row.Letter1) << "shape " << row.Shape;
+    EXPECT_EQ(ToolLetterOfShape(static_cast<ApertureShape>(row.Shape), 0), row.Letter0)
+        << "shape " << row.Shape;
+    EXPECT_EQ(ToolLetterOfShape(static_cast<ApertureShape>(row.Shape), 1), row.Letter1)
+        << "shape " << row.Shape;
   }
-  const std::string text = Written({Make("D12345", 1.27, 0, ApertureShape::Round),
-                                    Make("D12X4", 1.27, 0, ApertureShape::Round),
-                                    Make("X123", 1.27, 0, ApertureShape::Round), Make("", 1.27, 0, ApertureShape::Round)});
+  const std::string text =
+      Written({Make("D12345", 1.27, 0, ApertureShape::Round), Make("D12X4", 1.27, 0, ApertureShape::Round),
+               Make("X123", 1.27, 0, ApertureShape::Round), Make("", 1.27, 0, ApertureShape::Round)});
   EXPECT_NE(text.find(",  C,  D1234\r\n"), std::string::npos);
   EXPECT_NE(text.find(",  C,  D12\r\n"), std::string::npos);
   EXPECT_NE(text.find(",  C,  X123\r\n"), std::string::npos);
@@ -117,11 +145,11 @@ TEST_F(ToolWrite, LettersAndToolTexts) {
 
 TEST_F(ToolWrite, ReadingBackKeepsNamesSizesAndShapes) {
   const std::vector<TAperture> table = {
-      Make("D10", 1.27, 0, ApertureShape::Round),       Make("D11", 0.8, 0, ApertureShape::Octagon),
-      Make("D12", 2.032, 0, ApertureShape::Square),     Make("D13", 1.016, 1.524, ApertureShape::Rectangle),
-      Make("D14", 3.0, 0, ApertureShape::Passer),       Make("D15", 2.2, 0, ApertureShape::Isolation),
-      Make("D16", 1.9, 0, ApertureShape::Thermal),      Make("D17", 0.762, 1.27, ApertureShape::Oval),
-      Make("D999", 0.0254, 0, ApertureShape::Round),    Make("D18", 1.5, 0, static_cast<ApertureShape>(9)),
+      Make("D10", 1.27, 0, ApertureShape::Round),    Make("D11", 0.8, 0, ApertureShape::Octagon),
+      Make("D12", 2.032, 0, ApertureShape::Square),  Make("D13", 1.016, 1.524, ApertureShape::Rectangle),
+      Make("D14", 3.0, 0, ApertureShape::Passer),    Make("D15", 2.2, 0, ApertureShape::Isolation),
+      Make("D16", 1.9, 0, ApertureShape::Thermal),   Make("D17", 0.762, 1.27, ApertureShape::Oval),
+      Make("D999", 0.0254, 0, ApertureShape::Round), Make("D18", 1.5, 0, static_cast<ApertureShape>(9)),
   };
   for (unsigned ovalMark : {0u, 1u}) {
     Settings.OvalMark = static_cast<std::uint16_t>(ovalMark);
@@ -190,16 +218,27 @@ TEST(DateTimeText, DayMonthYearAndClock) {
     time.tm_mday = 10;
     time.tm_mon = month;
     time.tm_year = 100;
-    EXPECT_EQ(DateTimeText(time), " 10-" + std::string(months[month]) + "-2000    00:00:00") << "month " << month;
+    EXPECT_EQ(DateTimeText(time), " 10-" + std::string(months[month]) + "-2000    00:00:00")
+        << "month " << month;
   }
-  EXPECT_TRUE(std::regex_match(DateTimeText(), std::regex("[ 0-9]{3}-(...|MÄR)-[0-9]{4}    \\d\\d:\\d\\d:\\d\\d")))
-      << DateTimeText();
+  EXPECT_TRUE(IsDateTime(DateTimeText())) << DateTimeText();
+  EXPECT_FALSE(IsDateTime("  7-MÄR-2024   09:05:00"));
 }
 
 TEST(ToolNumberToDCode, Ranges) {
-  const std::vector<std::pair<long long, long long>> rows = {
-      {1, 10},  {10, 19}, {11, 70}, {12, 71}, {13, 20}, {22, 29}, {23, 72},
-      {24, 73}, {25, 30}, {26, 35}, {0, 9},   {-4, 5},  {2147483647, 2147483656}};
+  const std::vector<std::pair<long long, long long>> rows = {{1, 10},
+                                                             {10, 19},
+                                                             {11, 70},
+                                                             {12, 71},
+                                                             {13, 20},
+                                                             {22, 29},
+                                                             {23, 72},
+                                                             {24, 73},
+                                                             {25, 30},
+                                                             {26, 35},
+                                                             {0, 9},
+                                                             {-4, 5},
+                                                             {2147483647, 2147483656}};
   for (const auto& [n, dCode] : rows) EXPECT_EQ(ToolNumberToDCode(n), dCode) << "tool " << n;
 }
 
