@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bld_test_util.h"
 #include "support/bld_reader.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
@@ -15,22 +16,6 @@
 
 namespace kovran {
 namespace {
-
-BldRecordBytes Hex37(const std::string& hex) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size();) {
-    if (hex[i] == ' ') {
-      ++i;
-      continue;
-    }
-    bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  BldRecordBytes out{};
-  EXPECT_EQ(bytes.size(), out.size()) << hex;
-  for (std::size_t i = 0; i < out.size() && i < bytes.size(); ++i) out[i] = bytes[i];
-  return out;
-}
 
 std::string AsString(const BldRecordBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
