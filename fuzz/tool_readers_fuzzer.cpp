@@ -31,6 +31,10 @@ const std::string& WorkDir() {
   static const std::string dir = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "kovran-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(WorkDir(), ignored);
+    });
     return pattern;
   }();
   return dir;
