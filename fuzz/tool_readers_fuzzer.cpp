@@ -27,17 +27,19 @@ std::ostream& Nowhere() {
   return nowhere;
 }
 
+// Never destroyed, so the exit handler that removes the directory can still read it.
 const std::string& WorkDir() {
-  static const std::string dir = [] {
+  static const std::string* dir = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "kovran-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* made = new std::string(pattern);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(WorkDir(), ignored);
     });
-    return pattern;
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 
 void WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
