@@ -2,6 +2,7 @@
 #include "writers/bld_header.h"
 
 #include <ctime>
+#include <optional>
 #include <span>
 
 #include "core/real48.h"
@@ -59,7 +60,15 @@ std::int16_t ToUnits(double mm, double editorUnit) {
   return units;
 }
 
+namespace {
+std::optional<BldDate> fixedDate;
+}  // namespace
+
+ScopedBldDate::ScopedBldDate(const BldDate& date) { fixedDate = date; }
+ScopedBldDate::~ScopedBldDate() { fixedDate.reset(); }
+
 BldDate CurrentBldDate() {
+  if (fixedDate) return *fixedDate;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) return BldDate{};

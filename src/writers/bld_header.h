@@ -20,8 +20,18 @@ struct BldDate {
   friend bool operator==(const BldDate&, const BldDate&) = default;
 };
 
-/// The local date and time now.
+/// The local date and time now (or the date a ScopedBldDate fixed).
 BldDate CurrentBldDate();
+
+/// While alive, CurrentBldDate answers `date`, so that a test's files are the same
+/// bytes at every run. Not nested.
+class ScopedBldDate {
+ public:
+  explicit ScopedBldDate(const BldDate& date);
+  ~ScopedBldDate();
+  ScopedBldDate(const ScopedBldDate&) = delete;
+  ScopedBldDate& operator=(const ScopedBldDate&) = delete;
+};
 
 /// The header records H0 to H4. Bytes that no setter touches keep their defaults; a
 /// setter overwrites only its own fields, so what one conversion set stays until the

@@ -1,0 +1,186 @@
+// The BLD writer: output file, placement and resolution, header, one record per
+// primitive, GED.FIL.
+#include "writers/bld_converter.h"
+
+#include <algorithm>
+
+#include "files/record_file.h"
+#include "platform/os/dos_files.h"
+#include "settings/settings.h"
+#include "ui/progress_window.h"
+#include "writers/bld_header.h"
+#include "writers/bld_layout.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr std::string_view kBldExt = ".BLD";
+constexpr std::uint8_t kTextColor = 1;
+constexpr std::uint8_t kValueColor = 2;
+constexpr int kTextColumn = 2;
+constexpr int kResultRow = 10;
+
+constexpr std::string_view kAbortedText = "Konversion abgebrochen !";
+constexpr std::string_view kFinishedText = "Konversion beendet.";
+constexpr std::string_view kConvertingText = "Konversion der Gerber-Datei: ";
+constexpr std::string_view kFormatText = "Ausgabe-Dateiformat : BLD-Format (GEDDY-CAD 5.0)";
+constexpr std::string_view kTooLargeText = "Zeichnung für gewählte Editor-Auflösung zu groß.";
+constexpr std::string_view kNewResolutionText = "Editor-Auflösung nun:                (mm)";
+constexpr std::string_view kResolutionText = "Editor-Auflösung :                (mm)";
+
+/// The editor has layers 0..7; the settings count 1..8, and 8 is the editor's 0.
+std::uint8_t EditorLayer(std::int32_t layer) {
+  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(layer) & 7u);
+}
+
+}  // namespace
+
+TBldConverter::TBldConverter(std::string_view title, std::string_view gerberName)
+    : TConverter(title, gerberName) {
+  OffsetX = 0.0;
+  OffsetY = 0.0;
+  CoordScale = Settings.GerberResolution;
+  SizeScale = 1.0;
+  pen_.Layer = EditorLayer(Settings.BldTraceLayer);
+}
+
+TBldConverter::~TBldConverter() = default;
+
+void TBldConverter::Convert() {
+  RunConversion();
+  if (Aborted) return;
+  OpenOutput();
+  Aborted = Aborted || output_ == nullptr || output_->Failed();
+  if (Aborted) {
+    Status(kResultRow, kAbortedText);
+    return;
+  }
+  const SplitName gerber = FSplit(FExpand(FileName()));
+  Status(2, std::string(kConvertingText) + gerber.Name + gerber.Ext + "        ");
+  Status(6, kFormatText);
+  PrepareDrawing();
+  for (const BldRecordBytes& rec : BldHeader.Records()) WriteRecord(rec);
+  DrawingPass(0);
+
+  // A write error that the system reports only at closing is a failed output too.
+  output_->Close();
+  Aborted = Aborted || output_->Failed();
+  if (!Aborted && !BatchMode) LeaveParametersForEditor();
+  output_.reset();
+  Status(kResultRow, Aborted ? kAbortedText : kFinishedText);
+}
+
+void TBldConverter::OpenOutput() {
+  const SplitName gerber = FSplit(FileName());
+  std::string name = gerber.Dir + gerber.Name + std::string(kBldExt);
+  if (!BatchMode) {
+    std::optional<std::string> chosen = AskOutputName(name);
+    if (!chosen) {
+      Aborted = true;
+      return;
+    }
+    SplitName parts = FSplit(FExpand(*chosen));
+    if (parts.Ext.empty()) parts.Ext = kBldExt;
+    gedFil_ = TGedFil::ForOutput(parts.Dir, parts.Name);
+    name = parts.Dir + parts.Name + parts.Ext;
+  }
+  outputName_ = name;
+  output_ =
+      std::make_unique<TRecordFile>(outputName_, static_cast<std::uint16_t>(kBldRecordSize), false, false);
+}
+
+// Interactive output needs the shared output prompt; until it is there the prompt
+// counts as cancelled.
+std::optional<std::string> TBldConverter::AskOutputName(const std::string& /*preset*/) {
+  return std::nullopt;
+}
+
+void TBldConverter::PrepareDrawing() {
+  if (Aborted) return;
+  PadMinX = AlignedPadMin(PadMinX, XMin);
+  PadMinY = AlignedPadMin(PadMinY, YMin);
+  OffsetX = Settings.BldOffsetX - XMin - PadMinX;
+  OffsetY = Settings.BldOffsetY - YMin - PadMinY;
+  const double width = XMax + OffsetX;
+  const double height = YMax + OffsetY;
+
+  const BldResolution resolution =
+      ChooseEditorResolution(std::max(width, height), Settings.BldEditorResolution);
+  pen_.EditorUnit = resolution.EditorUnit;
+  ProgressWindow& window = Window();
+  if (resolution.Steps > 0) {
+    Status(7, kTooLargeText);
+    Status(8, kNewResolutionText);
+    window.WriteReal(25, 8, kValueColor, pen_.EditorUnit, 10, 5, true);
+  } else {
+    Status(7, kResolutionText);
+    window.WriteReal(21, 7, kValueColor, pen_.EditorUnit, 10, 5, true);
+  }
+
+  BldHeader.SetZoom(DisplayZoom(width, height, pen_.EditorUnit, BldHeader.Zoom()));
+  BldHeader.SetEditorUnit(pen_.EditorUnit);
+  BldHeader.SetDate(CurrentBldDate());
+}
+
+void TBldConverter::WriteRecord(const BldRecordBytes& rec) {
+  if (Aborted || output_ == nullptr) return;
+  output_->Write(rec);
+  ++recordCount_;
+  Aborted = Aborted || recordCount_ > kMaxRecords || output_->Failed();
+}
+
+void TBldConverter::LeaveParametersForEditor() const {
+  if (!gedFil_ || !FileExists(ProgramDirFile(kGedProgramName))) return;
+  WriteGedFil(ProgramDirFile(kGedFilName), *gedFil_);  // the editor only misses its parameters
+}
+
+void TBldConverter::Status(int row, std::string_view text) {
+  Window().WriteText(kTextColumn, row, kTextColor, text);
+}
+
+void TBldConverter::SelectLayer(bool flash) {
+  pen_.Layer = EditorLayer(flash ? Settings.BldPadLayer : Settings.BldTraceLayer);
+}
+
+void TBldConverter::CheckAbort() {
+  CheckAbortBase();
+  Aborted = Aborted || (output_ != nullptr && output_->Failed());
+}
+
+void TBldConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {
+  Write(LineElement(pen_, x1, y1, x2, y2, width, SquareAperture));
+}
+
+void TBldConverter::FlashSquare(double x, double y, double size) {
+  Write(SquareFlashElement(pen_, x, y, size));
+}
+
+void TBldConverter::FlashRound(double x, double y, double size) {
+  Write(RoundFlashElement(pen_, x, y, size));
+}
+
+void TBldConverter::FlashOctagon(double x, double y, double size) {
+  Write(OctagonFlashElement(pen_, x, y, size));
+}
+
+void TBldConverter::FlashRing(double x, double y, double size) { Write(RingFlashElement(pen_, x, y, size)); }
+
+void TBldConverter::FlashThermal(double x, double y, double size) {
+  for (const TBldElement& arc : ThermalFlashElements(pen_, x, y, size)) Write(arc);
+}
+
+void TBldConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
+  Write(RectangleFlashElement(pen_, x, y, sizeX, sizeY));
+}
+
+void TBldConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
+                            double width) {
+  Write(ArcElement(pen_, cx, cy, radius, startAngle, endAngle, width));
+}
+
+void TBldConverter::FlashOval(double x, double y, double sizeX, double sizeY) {
+  Write(OvalFlashElement(pen_, x, y, sizeX, sizeY));
+}
+
+}  // namespace kovran
