@@ -209,6 +209,26 @@ TEST_F(BldTest, LargeBoardCoarsensTheResolutionInTwoSteps) {
   EXPECT_EQ(dir_.Read("BOARD.BLD"), expected) << DumpItems(Output());
 }
 
+TEST_F(BldTest, FarLargerBoardFitsAndOversizedValuesAreLimited) {
+  // 10 m wide: eight steps to 0.9921875 mm. A 50 m pad is 50394 units, beyond 16 bits.
+  const TAperture::Record huge = Aperture(19, 50000, ApertureShape::Round).Encode();
+  const TAperture::Record small = Aperture(10, 0.254, ApertureShape::Round).Encode();
+  dir_.Write("KOVRAN.COD", std::string(small.begin(), small.end()) + std::string(huge.begin(), huge.end()));
+  const auto converter = Convert({"D19", "X0Y0D03", "X1000000Y-5000D03", "D10", "X0Y0D01", "M02"});
+  ASSERT_FALSE(converter->Aborted);
+  EXPECT_DOUBLE_EQ(converter->EditorUnit(), 0.9921875);
+  EXPECT_EQ(ui_.RowText(8), " Editor-Auflösung nun:  0.99219       (mm)");
+  const BldFile file = Output();
+  ASSERT_EQ(file.Items.size(), 3u) << DumpItems(file);
+  for (const BldItem& item : file.Items) {
+    EXPECT_GE(item.X, 0) << Describe(item);
+    EXPECT_LE(item.X, 12000) << Describe(item);
+  }
+  EXPECT_EQ(file.Items[0].Size, 32767);
+  EXPECT_EQ(file.Items[1].Size, 32767);
+  EXPECT_EQ(file.Items[2].Kind, "line");
+}
+
 TEST_F(BldTest, SmallBoardReportsTheChosenResolution) {
   Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
   EXPECT_EQ(ui_.RowText(7), " Editor-Auflösung : 0.02540        (mm)");
