@@ -1,0 +1,202 @@
+// The DXF writer's conversion: output file, origin on the pad grid, header, layer map
+// template and the pad shape blocks.
+#include "writers/dxf_converter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "apertures/aperture.h"
+#include "apertures/aperture_table.h"
+#include "files/text_file.h"
+#include "platform/os/dos_files.h"
+#include "settings/settings.h"
+#include "ui/progress_window.h"
+#include "writers/dxf_format.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr unsigned kBufKB = 10;
+constexpr double kGrid = 2.54;  // mm
+constexpr double kExtentMargin = 1.1;
+constexpr std::uint16_t kEntryFlags = 64;
+
+constexpr std::string_view kLayerEntriesLine = "&EBENENZUORDNUNG";
+constexpr std::string_view kLayerCountLine = "&NUM_EBENEN";
+
+double Frac(double x) { return x - std::trunc(x); }
+
+std::string LayerOf(const ShortString<15>& setting) { return DxfNameBytes(setting.Str()); }
+
+/// The shapes of the used apertures that get a block: rectangles never, unknown codes
+/// as round.
+std::array<bool, 8> ShapesInUse(const TApertureTable& used) {
+  std::array<bool, 8> shapes{};
+  for (std::size_t i = 0; i < used.Count(); ++i) {
+    const auto shape = static_cast<std::int16_t>(used.Get(i).Shape);
+    shapes[shape >= 0 && shape <= 7 ? shape : 0] = true;
+  }
+  shapes[static_cast<std::size_t>(ApertureShape::Rectangle)] = false;
+  return shapes;
+}
+
+}  // namespace
+
+TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName)
+    : TConverter(title, gerberName), Layer(LayerOf(Settings.DxfTraceLayer)) {
+  OffsetX = OffsetY = 0.0;
+  CoordScale = Settings.GerberResolution;
+  SizeScale = 1.0;
+}
+
+// The output is closed (and so flushed) before the converter's own members go.
+TDxfConverter::~TDxfConverter() = default;
+
+void TDxfConverter::OpenOutput(std::string_view name) {
+  Output = std::make_unique<TTextFile>(name, kBufKB, false, false);
+}
+
+void TDxfConverter::Convert() {
+  RunConversion();
+  if (Aborted) return;
+  const SplitName gerber = FSplit(FileName());
+  if (BatchMode) OpenOutput(gerber.Dir + gerber.Name + ".DXF");
+  Aborted = Aborted || Output == nullptr || Output->Failed();
+  if (!Aborted) {
+    const SplitName shown = FSplit(FExpand(FileName()));
+    Window().WriteText(2, 2, 1, "Konversion der Gerber-Datei: " + shown.Name + shown.Ext + "        ");
+    Window().WriteText(2, 6, 1, "Ausgabe-Dateiformat : DXF-Format (AutoCad)");
+    DxfOrigin();
+    DxfPrologue();
+    DrawingPass(0);
+    DxfText("  0\r\nENDSEC\r\n  0\r\nEOF");
+    // A write error still in the buffer shows here, once.
+    Output->Close();
+    Aborted = Aborted || Output->Failed();
+    Output.reset();
+  }
+  Window().WriteText(2, 10, 1, Aborted ? "Konversion abgebrochen !" : "Konversion beendet.");
+}
+
+void TDxfConverter::DxfOrigin() {
+  if (Aborted) return;
+  PadMinX = (Frac((PadMinX - XMin) / kGrid) - 1.0) * kGrid;
+  PadMinY = (Frac((PadMinY - YMin) / kGrid) - 1.0) * kGrid;
+  OffsetX = Settings.DxfOffsetX - XMin - PadMinX;
+  OffsetY = Settings.DxfOffsetY - YMin - PadMinY;
+}
+
+void TDxfConverter::DxfHeader() {
+  const double ex = (XMax + OffsetX) * kExtentMargin;
+  const double ey = (YMax + OffsetY) * kExtentMargin;
+  const double m = std::max(ex, ey);
+  DxfText("  0\r\nSECTION");
+  Group(2, "HEADER");
+  Group(999, "GERBER-CONVERTER 1.x DXF Output");
+  Group(9, "$EXTMIN");
+  RealGroup(10, 0.0);
+  RealGroup(20, 0.0);
+  Group(9, "$EXTMAX");
+  RealGroup(10, ex);
+  RealGroup(20, ey);
+  Group(9, "$LIMMIN");
+  RealGroup(10, 0.0);
+  RealGroup(20, 0.0);
+  Group(9, "$LIMMAX");
+  RealGroup(10, m);
+  RealGroup(20, m);
+  DxfText("  0\r\nENDSEC");
+}
+
+// Compared as written: names a reader would take for one layer are one layer here.
+bool TDxfConverter::OneLayer() const { return LayerOf(Settings.DxfTraceLayer) == LayerOf(Settings.DxfPadLayer); }
+
+void TDxfConverter::DxfLayerEntries() {
+  const auto entry = [this](const ShortString<15>& name, std::int32_t color) {
+    Group(0, "LAYER");
+    Group(2, LayerOf(name));
+    Group(70, DxfInt(kEntryFlags));
+    Group(62, DxfInt(static_cast<std::uint16_t>(color)));
+    Group(6, "CONTINUOUS");
+  };
+  entry(Settings.DxfTraceLayer, Settings.DxfTraceColor);
+  if (!OneLayer()) entry(Settings.DxfPadLayer, Settings.DxfPadColor);
+}
+
+// Every line is copied but those that begin with "&": the two substitution lines are
+// replaced, any other is dropped. False when the output failed.
+bool TDxfConverter::CopyTemplate(const std::vector<std::string>& lines, std::uint16_t layerCount) {
+  for (const std::string& line : lines) {
+    if (line.empty() || line.front() != '&') {
+      DxfText(line);
+    } else if (line == kLayerEntriesLine) {
+      DxfLayerEntries();
+    } else if (line == kLayerCountLine) {
+      DxfText(DxfInt(layerCount));
+    }
+    if (Output->Failed()) return false;
+  }
+  return true;
+}
+
+void TDxfConverter::DxfPrologue() {
+  if (Aborted) return;
+  const std::array<bool, 8> shapes = ShapesInUse(*UsedApertures);
+
+  // The template is read whole before the first line is written, so a template that
+  // cannot be read leaves the output empty.
+  std::vector<std::string> lines;
+  {
+    TTextFile dxp(ProgramDirFile(kDxfTemplateName), kBufKB, true, false);
+    while (!dxp.Failed() && !dxp.AtEnd()) {
+      std::string line = dxp.ReadLine();
+      // An empty file reads as one empty line at its end: it holds no line at all.
+      const bool emptyFile = lines.empty() && line.empty() && dxp.AtEnd();
+      if (!dxp.Failed() && !emptyFile) lines.push_back(std::move(line));
+    }
+    if (dxp.Failed()) {
+      Aborted = true;
+      return;
+    }
+  }
+
+  DxfHeader();
+  Settings.DxfTraceLayer = DxfUpperCase(Settings.DxfTraceLayer.Str());
+  Settings.DxfPadLayer = DxfUpperCase(Settings.DxfPadLayer.Str());
+  const std::uint16_t layerCount = OneLayer() ? 2 : 3;
+  if (!CopyTemplate(lines, layerCount)) {
+    Aborted = true;
+    return;
+  }
+  Layer = LayerOf(Settings.DxfPadLayer);
+  DxfBlocks(shapes);
+  DxfText("  0\r\nENDSEC");
+  DxfText("  0\r\nSECTION\r\n  2\r\nENTITIES");
+}
+
+// Each block holds its shape at (0, 0) in size 1, drawn by the writer's own
+// primitives on the pad layer; an INSERT scales it to the pad.
+void TDxfConverter::DxfBlocks(const std::array<bool, 8>& shapes) {
+  DxfText("  0\r\nSECTION\r\n  2\r\nBLOCKS");
+  for (std::size_t k = 0; k < ShapeBlockName.size(); ++k) {
+    if (!shapes[k]) continue;
+    DxfText("  0\r\nBLOCK\r\n  8\r\n0\r\n  2");
+    DxfText(ShapeBlockName[k]);
+    Group(70, DxfInt(kEntryFlags));
+    RealGroup(10, 0.0);
+    RealGroup(20, 0.0);
+    switch (static_cast<ApertureShape>(k)) {
+      case ApertureShape::Octagon: FlashOctagon(0.0, 0.0, 1.0); break;
+      case ApertureShape::Square: FlashSquare(0.0, 0.0, 1.0); break;
+      case ApertureShape::Passer: FlashTarget(0.0, 0.0, 1.0); break;
+      case ApertureShape::Isolation: FlashRing(0.0, 0.0, 1.0); break;
+      case ApertureShape::Thermal: FlashThermal(0.0, 0.0, 1.0); break;
+      default: FlashRound(0.0, 0.0, 1.0); break;
+    }
+    DxfText("  0\r\nENDBLK\r\n  8\r\n0");
+    hasBlock_[k] = true;
+  }
+}
+
+}  // namespace kovran

@@ -1,0 +1,120 @@
+// TDxfConverter: the writer of ASCII DXF drawings in millimetres, with a layer map
+// template, one block per pad shape and wide polylines for tracks, arcs and pads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gerber/converter.h"
+#include "gerber/geometry.h"
+
+namespace kovran {
+
+class TTextFile;
+
+/// The layer map template, looked for in the program's directory.
+inline constexpr std::string_view kDxfTemplateName = "KOVRAN.DXP";
+
+/// The block of each pad shape 0..6 (shape 3, the rectangle, never gets one: it is
+/// drawn in place, as is the oval, shape 7).
+inline constexpr std::array<std::string_view, 7> ShapeBlockName = {"RUND",    "ACHTECK", "QUADRAT", "RECT",
+                                                                   "PASSER", "RING",    "THERMAL"};
+
+/// One point of a track being collected, in mm, with the aperture in force when it
+/// was added.
+struct TTrackNode {
+  double X = 0.0;
+  double Y = 0.0;
+  double Width = 0.0;
+  bool Square = false;
+};
+
+/// CoordScale is GerberResolution and SizeScale 1, so every primitive argument is in
+/// mm. Every DXF line goes through DxfText, which writes nothing once Aborted is set or
+/// the output has failed: an aborted drawing ends where the abort happened.
+class TDxfConverter : public TConverter {
+ public:
+  TDxfConverter(std::string_view title, std::string_view gerberName);
+  ~TDxfConverter() override;
+
+  /// RunConversion; the output (batch mode: the Gerber name with ".DXF"; otherwise
+  /// the output prompt); the origin, header, template and blocks; the drawing pass;
+  /// the trailer. Row 10 tells whether it ended or was aborted.
+  void Convert() override;
+  /// The DXF pass: straight draws merged into one polyline per pen-down run, pads as
+  /// block inserts. Mode is not looked at.
+  void DrawingPass(std::uint8_t mode) override;
+  void SelectLayer(bool flash) override;
+  void DrawLine(double x1, double y1, double x2, double y2, double width) override;
+  void FlashSquare(double x, double y, double size) override;
+  void FlashRound(double x, double y, double size) override;
+  void FlashOctagon(double x, double y, double size) override;
+  void FlashRing(double x, double y, double size) override;
+  void FlashThermal(double x, double y, double size) override;
+  void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
+  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle, double width) override;
+  void FlashOval(double x, double y, double sizeX, double sizeY) override;
+  /// The converter's abort test, then the output's Failed.
+  void CheckAbort() override;
+
+  /// Opens Output for writing, without the overwrite question, with a 10 KB buffer.
+  void OpenOutput(std::string_view name);
+  /// Moves the drawing so that the leftmost and lowest pads lie on the 2.54 mm grid
+  /// counted from (DxfOffsetX, DxfOffsetY); sets OffsetX and OffsetY (and turns
+  /// PadMinX, PadMinY into the grid remainder). Extents must be millimetres.
+  void DxfOrigin();
+  void DxfHeader();
+  /// The header, the template with its substitutions, and one block per shape in use;
+  /// it ends with the ENTITIES section opened. A template that cannot be read sets
+  /// Aborted before anything is written.
+  void DxfPrologue();
+
+  // The line formats and entity building blocks.
+  void DxfText(std::string_view s);
+  void DxfPolyline(bool closed);
+  void DxfWidths(double start, double end);
+  void DxfVertex(double x, double y);
+  void DxfBulge(double b);
+  void DxfSeqEnd();
+  /// Inserted on layer "0"; scaled by |Scale| unless Scale is 1 within 0.0001.
+  void DxfInsert(double x, double y, double scale, std::string_view name);
+
+  /// The pad of a shape at (X, Y): rectangles and ovals in place, the shapes with a
+  /// block as an INSERT scaled to the width (unknown codes insert "RUND").
+  void DxfFlash(std::int16_t shape, double x, double y, double width, double height);
+
+  /// Appends a point to the track; out of memory: "Nicht genug Speicher !", Aborted,
+  /// and the track is freed.
+  void AddTrackNode(const TTrackNode& node);
+  bool TrackEmpty() const { return track_.empty(); }
+  /// Writes the collected track as one open polyline on the trace layer, with square
+  /// or tapered round ends by the first node's Square, and frees it.
+  void FlushTrack();
+
+  /// The output file; only inside Convert (or after OpenOutput).
+  std::unique_ptr<TTextFile> Output;
+  /// The layer of every POLYLINE, VERTEX and SEQEND, as its output bytes.
+  std::string Layer;
+
+ private:
+  void Group(int code, std::string_view value);
+  void RealGroup(int code, double value);
+  bool CopyTemplate(const std::vector<std::string>& lines, std::uint16_t layerCount);
+  /// The trace and pad layer names, upper-cased, are one name.
+  bool OneLayer() const;
+  void DxfLayerEntries();
+  void DxfBlocks(const std::array<bool, 8>& shapes);
+
+  std::vector<TTrackNode> track_;
+  std::array<bool, 7> hasBlock_{};  // the blocks written by the prologue
+};
+
+/// (X·C − Y·S, X·S + Y·C): the vector (X, Y) turned by the angle whose cosine and sine
+/// are C and S.
+TVec RotateVector(double x, double y, double c, double s);
+
+}  // namespace kovran

@@ -1,0 +1,161 @@
+// The DXF writer's drawing pass: the shared interpretation with hooks that merge
+// straight draws into tracks and write pads as block inserts, and the track polylines
+// with their square or tapered round ends.
+#include <cmath>
+#include <new>
+
+#include "files/statement_file.h"
+#include "gerber/gerber_pass.h"
+#include "settings/settings.h"
+#include "ui/progress_window.h"
+#include "ui/user_interface.h"
+#include "writers/dxf_converter.h"
+#include "writers/dxf_format.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr std::string_view kOutOfMemory = "Nicht genug Speicher !";
+constexpr double kSamePoint = 1e-10;
+// The tapered round end: two segments over half the width, from 0.3 to 0.85 to the
+// full width.
+constexpr double kTipWidth = 0.3;
+constexpr double kShoulderWidth = 0.85;
+
+class DxfReading : public GerberPass {
+ public:
+  explicit DxfReading(TDxfConverter& converter)
+      : GerberPass(converter, TFrame{converter.CoordScale, converter.OffsetX, converter.OffsetY},
+                   FlashNFlyAllowed()),
+        dxf_(converter) {}
+
+  // Unlike the drawing pass of the other writers: no layer or square-aperture call.
+  void Start() {
+    interpreter_.Start(dxf_.OffsetX, dxf_.OffsetY);
+    dxf_.Input->Rewind();
+    dxf_.Window().Spin(47, 2, 1, 0);
+    dxf_.SquareAperture = false;
+    dxf_.ApertureWidth = 0.0;
+  }
+
+ protected:
+  void PollAbort() override { dxf_.CheckAbort(); }
+
+  // The program-end statement is not drawn at all.
+  bool Admit(const TGerberStatement& stmt) override {
+    if (stmt.M != 2) return true;
+    Finish();
+    return false;
+  }
+
+  void SelectAperture(std::int16_t dCode) override { aperture_ = dxf_.SelectApertureInForce(dCode); }
+  void SelectTraceLayer() override { dxf_.SelectLayer(false); }
+  void SelectPadLayer() override { dxf_.SelectLayer(true); }
+
+  // A straight draw adds to the track; an arc, or a move with the pen up, ends it.
+  void DrawRule(const TMotion& motion) override {
+    if (!motion.Moved && motion.ArcCount == 0) return;
+    const TPassState& state = interpreter_.State();
+    if (!state.DrawMode) {
+      dxf_.FlushTrack();
+      return;
+    }
+    if (motion.ArcCount > 0) {
+      dxf_.FlushTrack();
+      for (int n = 0; n < motion.ArcCount; ++n) {
+        const TArc& arc = motion.Arcs[n];
+        dxf_.DrawArc(arc.CX, arc.CY, arc.RX, arc.StartAngle, arc.EndAngle, dxf_.ApertureWidth);
+      }
+      return;
+    }
+    if (dxf_.TrackEmpty()) dxf_.AddTrackNode({state.PrevX, state.PrevY, dxf_.ApertureWidth, dxf_.SquareAperture});
+    dxf_.AddTrackNode({dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, dxf_.SquareAperture});
+  }
+
+  void FlashRule() override { dxf_.DxfFlash(aperture_.Shape, dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, aperture_.Height); }
+
+ private:
+  TDxfConverter& dxf_;
+  TApertureInForce aperture_;  // before the first select: round
+};
+
+/// The unit vector from A to B; (1, 0) when they coincide.
+TVec Direction(const TTrackNode& a, const TTrackNode& b) {
+  const double dx = b.X - a.X;
+  const double dy = b.Y - a.Y;
+  const double length = std::hypot(dx, dy);
+  if (length < kSamePoint) return {1.0, 0.0};
+  return {dx / length, dy / length};
+}
+
+}  // namespace
+
+TVec RotateVector(double x, double y, double c, double s) { return {x * c - y * s, x * s + y * c}; }
+
+void TDxfConverter::DrawingPass(std::uint8_t /*mode*/) {
+  if (Aborted) return;
+  DxfReading reading(*this);
+  reading.Start();
+  reading.Run();
+  FlushTrack();
+}
+
+void TDxfConverter::AddTrackNode(const TTrackNode& node) {
+  if (Aborted) return;
+  try {
+    track_.push_back(node);
+  } catch (const std::bad_alloc&) {
+    std::vector<TTrackNode>().swap(track_);
+    ErrorBox(kOutOfMemory);
+    Aborted = true;
+  }
+}
+
+void TDxfConverter::FlushTrack() {
+  if (track_.size() >= 2) {
+    const std::string savedLayer = Layer;
+    Layer = DxfNameBytes(Settings.DxfTraceLayer.Str());
+    const TTrackNode& first = track_.front();
+    const double w1 = first.Width;
+    const bool square = first.Square;  // governs both ends
+    DxfPolyline(false);
+    DxfWidths(w1, w1);
+
+    TVec d = Direction(first, track_[1]);
+    const TVec back = RotateVector(-w1 / 2.0, 0.0, d.X, d.Y);
+    DxfVertex(first.X + back.X, first.Y + back.Y);
+    if (!square) {
+      const TVec shoulder = RotateVector(-w1 / 4.0, 0.0, d.X, d.Y);
+      DxfWidths(kTipWidth * w1, kShoulderWidth * w1);
+      DxfVertex(first.X + shoulder.X, first.Y + shoulder.Y);
+      DxfWidths(kShoulderWidth * w1, w1);
+      DxfVertex(first.X, first.Y);
+      DxfWidths(track_[1].Width, track_[1].Width);
+    }
+
+    const std::size_t last = track_.size() - 1;
+    for (std::size_t i = 1; i < last; ++i) DxfVertex(track_[i].X, track_[i].Y);
+    const TTrackNode& end = track_[last];
+    const double wk = end.Width;
+    d = Direction(track_[last - 1], end);
+    if (square) {
+      const TVec ahead = RotateVector(wk / 2.0, 0.0, d.X, d.Y);
+      DxfVertex(end.X + ahead.X, end.Y + ahead.Y);
+    } else {
+      DxfVertex(end.X, end.Y);
+      const TVec shoulder = RotateVector(wk / 4.0, 0.0, d.X, d.Y);
+      const TVec tip = RotateVector(wk / 2.0, 0.0, d.X, d.Y);
+      DxfWidths(wk, kShoulderWidth * wk);
+      DxfVertex(end.X + shoulder.X, end.Y + shoulder.Y);
+      DxfWidths(kShoulderWidth * wk, kTipWidth * wk);
+      DxfVertex(end.X + tip.X, end.Y + tip.Y);
+    }
+    DxfSeqEnd();
+    Layer = savedLayer;
+  }
+  // Freed whole, so a long track gives its memory back at once.
+  std::vector<TTrackNode>().swap(track_);
+}
+
+}  // namespace kovran
