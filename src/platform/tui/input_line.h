@@ -1,0 +1,57 @@
+// A one-row text input: typing, cursor keys, insert and overwrite, selection by Shift
+// or mouse, horizontal scrolling behind the "◄" "►" marks, pasted text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/tui/view.h"
+
+namespace kovran::tui {
+
+class InputLine : public View {
+ public:
+  /// Holds at most `maxLength` characters.
+  InputLine(const Rect& bounds, int maxLength);
+
+  std::string Text() const;
+  /// Replaces the text (cut to the maximum length, control characters left out) and
+  /// puts the cursor at its end.
+  void SetText(std::string_view text);
+  int MaxLength() const { return maxLength_; }
+  /// Selects the whole text (or nothing).
+  void SelectAll(bool select);
+  bool HasSelection() const { return selStart_ < selEnd_; }
+  int SelectionStart() const { return selStart_; }
+  int SelectionEnd() const { return selEnd_; }
+  int CursorPos() const { return curPos_; }
+  int FirstPos() const { return firstPos_; }
+  bool InsertMode() const { return insertMode_; }
+
+  void Draw(Canvas& canvas) override;
+  void HandleEvent(Event& event) override;
+  /// Gaining the focus selects the whole text.
+  void SelectedChanged(bool selected) override;
+
+ protected:
+  /// Inserts the printable characters of `text` at the cursor (over the selection).
+  void InsertText(std::u32string_view text);
+
+ private:
+  bool HandleKey(const Event& event);
+  void DeleteSelection();
+  void MoveCursor(int pos, bool extend);
+  void ScrollToCursor();
+  int PosAt(Point global) const;
+
+  std::u32string data_;
+  int maxLength_;
+  int curPos_ = 0;
+  int firstPos_ = 0;
+  int selStart_ = 0;
+  int selEnd_ = 0;
+  int anchor_ = 0;  // the fixed end of a selection being extended
+  bool insertMode_ = true;
+};
+
+}  // namespace kovran::tui
