@@ -112,7 +112,21 @@ void StatementInterpreter::BuildArcs(const TGerberStatement& stmt, TMotion& moti
   const double s = frame_.Scale;
   motion.ArcCount = ArcsFromIJ({state_.PrevX, state_.PrevY}, {curX_, curY_}, {stmt.I * s, stmt.J * s},
                                kArcTolerance * s, state_.MultiQuadrant, motion.Arcs);
-  for (int k = 0; k < motion.ArcCount; ++k) OrientArc(motion.Arcs[k], state_.MultiQuadrant, state_.Interp);
+  for (int k = 0; k < motion.ArcCount; ++k) {
+    OrientArc(motion.Arcs[k], state_.MultiQuadrant, state_.Interp);
+    StartWithinFirstTurn(motion.Arcs[k]);
+  }
+}
+
+// The single-quadrant cut of a clockwise arc can leave its start a turn or more past 0
+// (up to 7π/2), and normalising may leave it at 2π itself. Whole turns come off both
+// angles, so every writer gets 0 ≤ StartAngle < 2π with the span unchanged. The
+// subtraction is exact for angles below 4π.
+void StatementInterpreter::StartWithinFirstTurn(TArc& arc) {
+  while (arc.StartAngle >= TwoPi) {
+    arc.StartAngle -= TwoPi;
+    arc.EndAngle -= TwoPi;
+  }
 }
 
 }  // namespace kovran

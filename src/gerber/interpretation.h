@@ -37,7 +37,8 @@ struct TFrame {
 };
 
 /// What a statement gives the draw rule: the segment runs from the pass state's
-/// (PrevX, PrevY) to the current point; with arcs, those (oriented) replace it.
+/// (PrevX, PrevY) to the current point; with arcs, those replace it. Each arc runs
+/// counter-clockwise with 0 ≤ StartAngle < 2π and StartAngle < EndAngle ≤ StartAngle + 2π.
 struct TMotion {
   bool Moved = false;  // the statement had an X or a Y word
   int ArcCount = 0;    // 0, 1 or 2
@@ -88,6 +89,7 @@ class StatementInterpreter {
   void ApplyDKind(std::uint8_t dKind, InterpretationHooks& hooks);
   void ApplyMove(const TGerberStatement& stmt);
   void BuildArcs(const TGerberStatement& stmt, TMotion& motion) const;
+  static void StartWithinFirstTurn(TArc& arc);
 
   double& curX_;
   double& curY_;

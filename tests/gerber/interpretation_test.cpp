@@ -67,6 +67,9 @@ TEST_F(Interpretation, StatementsGiveTheseLinesArcsAndFlashes) {
       {{"X0Y0D02", "G75", "G02I5J0D01"}, {}},
       {{"X0Y0D02", "G03X0Y0I5J0D01"}, {"DrawArc(5, 0, 5, 3.14159, 4.71239, 0.1)"}},
       {{"X0Y0D02", "G75", "G74", "G02X10Y10I10J0D01"}, {"DrawArc(10, 0, 10, 1.5708, 3.14159, 0.1)"}},
+      // A clockwise single-quadrant arc that wraps keeps the quadrant it started in, with
+      // its start brought into the first turn (cut at 3π to 7π/2).
+      {{"X1000Y0D02", "G02X1100Y0I0J500D01"}, {"DrawArc(1000, 500, 500, 3.14159, 4.71239, 0.1)"}},
       {{"X0Y0D02", "G02X10Y0D01"}, {"DrawLine(0, 0, 10, 0, 0.1)"}},
       {{"X0Y0D02", "G75", "G02X10Y0I5D01"}, {"DrawLine(0, 0, 10, 0, 0.1)"}},
       // Flash'n Fly: off, only D03 statements flash; on, every move flashes until a D01,
