@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/panel_model.h"
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
 #include "shell/application.h"
@@ -13,9 +14,13 @@
 namespace kovran {
 namespace {
 
-/// The exit procedure, on every end once the application has started: the panel
-/// reset and the screen shut-down belong before SaveSettings when they exist.
-void AppExit() { SaveSettings(); }
+/// The exit procedure, on every end once the application has started: the panel's
+/// piece files are deleted; the screen shut-down belongs before SaveSettings when it
+/// exists.
+void AppExit() {
+  ResetPanel();
+  SaveSettings();
+}
 
 void RunApplicationThenExit() {
   try {

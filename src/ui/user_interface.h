@@ -60,6 +60,15 @@ class UserInterface {
   virtual std::string ChooseInputFile(std::string& /*wildcard*/, std::string_view /*title*/, int /*historyList*/) {
     return {};
   }
+
+  /// The output prompt of a writer, asked inside its progress window: a file-name line
+  /// pre-filled with `proposed` that completes a name without extension with
+  /// `defaultExt` and asks before overwriting an existing file. The name as validated
+  /// (not expanded), or "" when cancelled. Default: cancelled.
+  virtual std::string AskOutputFile(ProgressWindow& /*window*/, std::string_view /*proposed*/,
+                                    std::string_view /*defaultExt*/) {
+    return {};
+  }
 };
 
 /// The implementation in force; the plain one until another is installed.

@@ -1,0 +1,44 @@
+// The panel's globals: the converted pieces, their count, the placed boards, and the
+// reset that ends a panel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace kovran {
+
+class TRecordCollection;
+struct TPanelPiece;
+
+/// The converted pieces: TPanelPiece records (115 bytes) ordered by FileName as text,
+/// duplicate keys allowed. Null until the first panel conversion succeeds.
+extern std::unique_ptr<TRecordCollection> PanelPieces;
+
+/// Pieces converted since the start or the last ResetPanel; the next piece file gets
+/// the extension ".N" followed by PanelCount + 1.
+extern std::uint16_t PanelCount;
+
+/// The placed boards, in the order of placing. The panel windows derive the real
+/// collection of board windows from it; destroying it destroys every board window,
+/// which leaves the desktop. Null until the first board is placed.
+class TPanelLayout {
+ public:
+  virtual ~TPanelLayout() = default;
+};
+extern std::unique_ptr<TPanelLayout> PanelLayout;
+
+/// Creates PanelPieces when it does not exist yet and inserts `piece`. False when no
+/// memory is left for the record; nothing is inserted then.
+bool RecordPanelPiece(const TPanelPiece& piece);
+
+/// The piece at `index` of PanelPieces (0 ≤ index < its Count()).
+TPanelPiece PanelPieceAt(std::size_t index);
+
+/// Frees PanelLayout (its board windows go), deletes every piece file named in
+/// PanelPieces (a failure, a file already gone included, is ignored), frees
+/// PanelPieces and sets PanelCount to 0. Piece files are scratch files: they live at
+/// most until the program ends.
+void ResetPanel();
+
+}  // namespace kovran

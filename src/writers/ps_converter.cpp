@@ -1,0 +1,250 @@
+#include "writers/ps_converter.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "core/number_text.h"
+#include "files/file_messages.h"
+#include "files/text_file.h"
+#include "panel/panel_model.h"
+#include "panel/panel_piece.h"
+#include "platform/os/dos_files.h"
+#include "settings/settings.h"
+#include "ui/progress_window.h"
+#include "ui/user_interface.h"
+#include "writers/ps_header.h"
+#include "writers/ps_prolog.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr unsigned kDeviceBufKB = 5;  // printer ports and batch files
+constexpr unsigned kFileBufKB = 10;   // a file named in the prompt
+constexpr double kPadRadius = 0.475;  // ring and thermal radius per aperture size
+constexpr double kPadLine = 0.05;     // their line width per aperture size
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr std::string_view kAborted = "Konversion abgebrochen !";
+constexpr std::string_view kDone = "Konversion beendet.";
+constexpr std::string_view kNoMemory = "Zu wenig Speicher , Nutzen ungültig ";
+
+void Row(ProgressWindow& window, int y, std::string_view text) { window.WriteText(2, y, 1, text); }
+
+}  // namespace
+
+TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode)
+    : TConverter(title, gerberName), PanelMode(panelMode) {
+  CoordScale = Settings.GerberResolution * kMmToDrawingUnits * Settings.PsScale;
+  SizeScale = kMmToDrawingUnits * Settings.PsScale;
+  OffsetX = OffsetY = 0.0;
+}
+
+TPsConverter::~TPsConverter() = default;
+
+void TPsConverter::Put(std::string_view line) {
+  Output->WriteLine(line);
+  Aborted = Aborted || Output->Failed();
+}
+
+void TPsConverter::PutPrimitive(std::initializer_list<double> operands, std::string_view name) {
+  line_.assign("  ");
+  for (double operand : operands) {
+    line_ += IntStr(operand);
+    line_ += ' ';
+  }
+  line_ += name;
+  Output->WriteLine(line_);
+}
+
+std::string TPsConverter::OutputExt() const {
+  // Not cut to a DOS extension: ".N100" would become ".N10" and overwrite piece 10.
+  return PanelMode ? ".N" + std::to_string(PanelCount + 1) : ".PS";
+}
+
+std::string TPsConverter::OpenOutput() {
+  const SplitName gerber = FSplit(FileName());
+  const std::string proposed = gerber.Dir + gerber.Name + OutputExt();
+  std::string name;
+  unsigned bufKB = kDeviceBufKB;
+  if (BatchMode) {
+    name = proposed;
+  } else if (!PanelMode && (Settings.PsTarget == 1 || Settings.PsTarget == 2)) {
+    name = Settings.PsTarget == 1 ? "LPT1" : "LPT2";
+  } else {
+    const std::string chosen = UI().AskOutputFile(Window(), proposed, ".PS");
+    if (chosen.empty()) return {};
+    name = FExpand(chosen);
+    bufKB = kFileBufKB;
+  }
+  // A piece is deleted and named by its full name, which its record holds in 79 bytes:
+  // a longer name would be cut to the name of another file.
+  if (PanelMode && FExpand(name).size() > TPanelPiece::kMaxFileName) {
+    file_messages::ShowFileError(file_messages::kCannotCreate, name);
+    return {};
+  }
+  Output = std::make_unique<TTextFile>(name, bufKB, false, false);
+  return name;
+}
+
+void TPsConverter::Convert() {
+  RunConversion();
+  if (Aborted) return;
+  const std::string outputName = OpenOutput();
+  Aborted = Output == nullptr || Output->Failed();
+  if (Aborted) {
+    Row(Window(), 10, kAborted);
+    Output.reset();
+    return;
+  }
+  const SplitName gerber = FSplit(FileName());
+  Row(Window(), 2, "Konversion der Gerber-Datei: " + gerber.Name + gerber.Ext + "        ");
+  Row(Window(), 6, "Ausgabe-Dateiformat : PostScript");
+  SetUpPage();
+  WriteHeader();
+  if (Settings.PsInnerDiameter > 0.001) {
+    // Every pad with its hole is painted over the traces.
+    DrawingPass(1);
+    DrawingPass(2);
+  } else {
+    DrawingPass(0);
+  }
+  WriteTrailer();
+  // A write error may show only when the buffer is flushed.
+  Output->Close();
+  Aborted = Aborted || Output->Failed();
+
+  if (Aborted) {
+    Row(Window(), 10, kAborted);
+    if (PanelMode) DropPiece(outputName);
+  } else {
+    Row(Window(), 10, kDone);
+    if (PanelMode) RecordPiece(outputName);
+  }
+  Output.reset();
+}
+
+void TPsConverter::SetUpPage() {
+  if (Aborted) return;
+  Page = PsPageSetup(TBoardExtent{XMin, XMax, YMin, YMax}, Settings, PanelMode);
+  OffsetX = Page.OffsetX;
+  OffsetY = Page.OffsetY;
+  Row(Window(), 7, Page.Centred ? "Ausgabe erfolgt zentriert" : "Ausgabe erfolgt linksbündig");
+  Row(Window(), 8, "Format: " + Page.FormatText);
+}
+
+void TPsConverter::WriteHeader() {
+  if (Aborted) return;
+  if (PanelMode) {
+    for (const std::string& line : PsDrawingStartLines(Page, Settings)) Put(line);
+    return;
+  }
+  for (const std::string& line : PsHeadLines(FileName(), Page)) Put(line);
+  if (Aborted) return;
+  Aborted = !CopyProlog(*Output);
+  if (Aborted) return;
+  for (const std::string& line : PsPageLines(Page, Settings)) {
+    Put(line);
+    if (Aborted) return;
+  }
+}
+
+// Also after an abort, as far as the output still takes lines: the page so far prints.
+void TPsConverter::WriteTrailer() {
+  if (PanelMode) return;
+  for (const std::string& line : PsTrailerLines()) Output->WriteLine(line);
+  Aborted = Aborted || Output->Failed();
+}
+
+void TPsConverter::DropPiece(const std::string& name) {
+  Output->Close();
+  ::unlink(name.c_str());
+}
+
+void TPsConverter::RecordPiece(const std::string& name) {
+  ++PanelCount;  // stays increased even when the record cannot be made
+  TPanelPiece piece;
+  piece.FileName = FExpand(name);
+  piece.Number = PanelCount;
+  piece.Width = Page.BoardWidth;
+  piece.Height = Page.BoardHeight;
+  piece.Margin = Settings.PsMargin;
+  piece.Inverse = (Settings.PsOptions & 1) != 0;
+  piece.Mirrored = (Settings.PsOptions & 2) != 0;
+  if (RecordPanelPiece(piece)) return;
+  UI().MessageBox(kNoMemory, MessageKind::Warning, mbOK);
+  DropPiece(name);
+}
+
+// With a square aperture the butt-capped line is lengthened by half the width at each
+// end, so that it covers the square at both ends; a line of no length is the square.
+void TPsConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {
+  if (Aborted) return;
+  if (SquareAperture) {
+    double dx = x2 - x1;
+    double dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    if (length < 1e-10) {
+      FlashSquare(x1, y1, width);
+      return;
+    }
+    const double f = width / 2.0 / length;
+    dx *= f;
+    dy *= f;
+    x1 -= dx, y1 -= dy, x2 += dx, y2 += dy;
+  }
+  PutPrimitive({x1, y1, x2, y2, width}, "lin");
+}
+
+void TPsConverter::FlashSquare(double x, double y, double size) {
+  if (!Aborted) PutPrimitive({x, y, size}, "AQ");
+}
+
+void TPsConverter::FlashRound(double x, double y, double size) {
+  if (!Aborted) PutPrimitive({x, y, size}, "AR");
+}
+
+void TPsConverter::FlashOctagon(double x, double y, double size) {
+  if (!Aborted) PutPrimitive({x, y, size}, "AO");
+}
+
+void TPsConverter::FlashRing(double x, double y, double size) {
+  if (!Aborted) PutPrimitive({x, y, kPadRadius * size, 0, 360, kPadLine * size}, "lcirc");
+}
+
+// Four quarter arcs with gaps of 16 degrees centred on the axes.
+void TPsConverter::FlashThermal(double x, double y, double size) {
+  if (Aborted) return;
+  const double r = kPadRadius * size;
+  const double w = kPadLine * size;
+  PutPrimitive({x, y, r, 8, 82, w}, "lcirc");
+  PutPrimitive({x, y, r, 98, 172, w}, "lcirc");
+  PutPrimitive({x, y, r, 188, 262, w}, "lcirc");
+  PutPrimitive({x, y, r, 278, 352, w}, "lcirc");
+}
+
+// fbox takes left, bottom, height, then width.
+void TPsConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
+  if (!Aborted) PutPrimitive({x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX}, "fbox");
+}
+
+void TPsConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
+                           double width) {
+  if (!Aborted) PutPrimitive({cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width}, "lcirc");
+}
+
+void TPsConverter::FlashOval(double x, double y, double sizeX, double sizeY) {
+  if (!Aborted) PutPrimitive({x, y, sizeX, sizeY}, "OV");
+}
+
+void TPsConverter::CheckAbort() {
+  CheckAbortBase();
+  Aborted = Aborted || (Output != nullptr && Output->Failed());
+}
+
+void TPsConverter::SetSquareAperture(bool square) {
+  if (!Aborted) Output->WriteLine(square ? "  0 slc" : "  1 slc");
+}
+
+}  // namespace kovran

@@ -1,0 +1,70 @@
+// TPsConverter: the PostScript writer, one page per Gerber file or a panel piece.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gerber/converter.h"
+#include "writers/ps_page.h"
+
+namespace kovran {
+
+class TTextFile;
+
+/// Drawing units are 0.0127 mm × PsScale: CoordScale = GerberResolution × 78.74015748 ×
+/// PsScale, SizeScale = 78.74015748 × PsScale. Every primitive is one line of integers
+/// calling a procedure of the prolog KOVRAN.PSP.
+///
+/// A page goes to the batch file next to the Gerber file (batch mode), to LPT1 or LPT2
+/// (PsTarget 1, 2), or to the file the user names in the output prompt. In panel mode
+/// the output is the piece file ".N" + (PanelCount + 1), holding the drawing without the
+/// page around it; a successful piece is recorded in PanelPieces, an aborted or
+/// unrecorded one is deleted.
+class TPsConverter : public TConverter {
+ public:
+  TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode);
+  ~TPsConverter() override;
+
+  void Convert() override;
+
+  void DrawLine(double x1, double y1, double x2, double y2, double width) override;
+  void FlashSquare(double x, double y, double size) override;
+  void FlashRound(double x, double y, double size) override;
+  void FlashOctagon(double x, double y, double size) override;
+  void FlashRing(double x, double y, double size) override;
+  void FlashThermal(double x, double y, double size) override;
+  void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
+  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle, double width) override;
+  void FlashOval(double x, double y, double sizeX, double sizeY) override;
+  void CheckAbort() override;
+  void SetSquareAperture(bool square) override;
+
+  /// The output; null outside Convert.
+  std::unique_ptr<TTextFile> Output;
+  /// Page box, placement and paper format of the last page set-up: A4 landscape after
+  /// construction.
+  TPsPageSetup Page;
+  const bool PanelMode;
+
+ private:
+  /// The output extension: ".PS", in panel mode ".N" + (PanelCount + 1).
+  std::string OutputExt() const;
+  /// Opens Output as step 3 of Convert chooses it; the name opened, or "" when none.
+  std::string OpenOutput();
+  void SetUpPage();
+  void WriteHeader();
+  void WriteTrailer();
+  /// Closes the piece file and deletes it.
+  void DropPiece(const std::string& name);
+  void RecordPiece(const std::string& name);
+
+  /// One output line; Aborted follows the output's failure.
+  void Put(std::string_view line);
+  /// "  a b c ... NAME": the operands rounded to integers.
+  void PutPrimitive(std::initializer_list<double> operands, std::string_view name);
+
+  std::string line_;  // reused for every primitive line
+};
+
+}  // namespace kovran

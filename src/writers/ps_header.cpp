@@ -1,0 +1,107 @@
+#include "writers/ps_header.h"
+
+#include "core/number_text.h"
+#include "settings/settings.h"
+#include "writers/ps_page.h"
+
+namespace kovran {
+
+namespace {
+
+std::string Points(double mm) { return IntStr(mm / kPointMm); }
+
+/// The inner hole diameter of the pads in drawing units, as written twice.
+std::string InnerDiameter(const TSettings& settings) { return IntStr(settings.PsInnerDiameter * kMmToDrawingUnits); }
+
+bool Inverse(const TSettings& settings) { return (settings.PsOptions & 1) != 0; }
+bool Mirrored(const TSettings& settings) { return (settings.PsOptions & 2) != 0; }
+
+}  // namespace
+
+std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup& page) {
+  return {
+      "%!PS-Adobe-2.0",
+      "%%Title: " + std::string(title),
+      "%%Creator: GERBER-Fotoplot File",
+      "%%BoundingBox: " + Points(page.PageLeft) + " " + Points(page.PageBottom) + " " + Points(page.PageWidth) +
+          " " + Points(page.PageHeight),
+      "% PostScript-Treiber von kovran, Version 1.0",
+      "% Autoren: die Entwickler von kovran",
+      "% Fotoplot-Daten nach RS-274-D als eine Seite",
+      "% Prozeduren aus der Prolog-Datei KOVRAN.PSP",
+      "% Zeichnungseinheit 0.0127 mm (1/2000 Zoll)",
+      "%%EndComments",
+  };
+}
+
+std::string PsCorrectionLine(const TSettings& s) {
+  if (s.PlotScaleX == 0.0 && s.PlotScaleY == 0.0 && s.PlotSkewX == 0.0 && s.PlotSkewY == 0.0) {
+    return "/korrektur { } bd";
+  }
+  return "/korrektur {[" + RealStr(1.0 + s.PlotScaleX * 0.01) + " " + RealStr(s.PlotSkewY) + " " +
+         RealStr(s.PlotSkewX) + " " + RealStr(1.0 + s.PlotScaleY * 0.01) + " 1 1] concat} bd";
+}
+
+std::string PsFilmLine(const TSettings& settings) { return "/Film " + IntStr(settings.FilmWidth) + " def "; }
+
+std::string PsPageFormatLine(const TPsPageSetup& page) {
+  constexpr std::string_view kScale = " PageFormat 72 25.4 div dup scale ";
+  switch (page.PaperFormat) {
+    case pfA4Landscape: return "851 595" + std::string(kScale) + "A4quer";
+    case pfA4Portrait: return "851 595" + std::string(kScale) + "A4hoch";
+    case pfA3Landscape: return "851 1191" + std::string(kScale) + "A3quer";
+    case pfA3Portrait: return "851 1191" + std::string(kScale) + "A3hoch";
+    case pfFilmPortrait: return Points(page.PageWidth) + " " + Points(page.PageHeight) + std::string(kScale) + "FIhoch";
+    default: return Points(page.PageHeight) + " " + Points(page.PageWidth) + std::string(kScale) + "FIquer";
+  }
+}
+
+std::string PsPlacementLine(const TPsPageSetup& page, const TSettings& settings) {
+  if (Mirrored(settings)) return IntStr(page.BoardWidth + page.ShiftX) + " " + IntStr(page.ShiftY) + " tra spi";
+  return IntStr(page.ShiftX) + " " + IntStr(page.ShiftY) + " tra";
+}
+
+std::vector<std::string> PsPageLines(const TPsPageSetup& page, const TSettings& settings) {
+  std::vector<std::string> lines = {
+      "% Seitenformat",
+      PsCorrectionLine(settings),
+      PsFilmLine(settings),
+      PsPageFormatLine(page),
+      "/svobjekt save def",
+      "% SeitenGrundEinstellung",
+      "/faktor 1 def 0 setlinejoin 1 setlinecap /lsplus 0 def",
+      PsPlacementLine(page, settings),
+      "/linien0 2.0 def",
+      "/innen " + InnerDiameter(settings) + " def",
+      "0 sgr",
+      "/grmit 1 def",
+      "% SeitenBeschreibung",
+      "gs",
+      "  0.0127 faktor mul dup scale",
+  };
+  for (std::string& line : PsDrawingStartLines(page, settings)) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::vector<std::string> PsDrawingStartLines(const TPsPageSetup& page, const TSettings& settings) {
+  std::vector<std::string> lines = {"  /innen " + InnerDiameter(settings) + " def", "  0 sgr"};
+  if (!Inverse(settings)) {
+    lines.emplace_back("  /grmit 1 def");
+    return lines;
+  }
+  // The black box: left, bottom, height, width in drawing units, the margin around the board.
+  const double m = settings.PsMargin * kMmToDrawingUnits;
+  const double w = page.BoardWidth * kMmToDrawingUnits;
+  const double h = page.BoardHeight * kMmToDrawingUnits;
+  lines.emplace_back("  /grmit 0 def");
+  lines.push_back("  " + IntStr(-m) + " " + IntStr(-m) + " " + IntStr(2.0 * m + h) + " " + IntStr(2.0 * m + w) +
+                  " fbox");
+  lines.emplace_back("  1 sgr");
+  return lines;
+}
+
+std::vector<std::string> PsTrailerLines() {
+  return {"gr", "svobjekt restore", "/#copies 1 def", "showpage", "%%Trailer", "%%EOF", "%", "   \x04"};
+}
+
+}  // namespace kovran

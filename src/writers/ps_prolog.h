@@ -1,0 +1,36 @@
+// The prolog file KOVRAN.PSP and its copy into the head of a PostScript page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/text_file.h"
+
+namespace kovran {
+
+inline constexpr std::string_view kPrologFileName = "KOVRAN.PSP";
+
+/// The prolog read as lines of any length: a line ends at CR LF, at a lone CR or at a
+/// lone LF (a prolog edited on any system reads the same), the last line may lack its
+/// line end, and the data end at the end of the file or at the first Ctrl-Z. Opening
+/// and read errors are reported as by every text file ("Datei %S nicht gefunden !",
+/// "Lesefehler in Datei %S  !").
+class TPrologFile : public TTextFile {
+ public:
+  /// Opens `name` for reading with a 10 KB buffer.
+  explicit TPrologFile(std::string_view name);
+  /// The next line whole, without its line end; empty once Failed or AtEnd.
+  std::string ReadLine() override;
+
+ private:
+  int Take();  // the next byte, the one looked at in advance first; -1 at the end
+  int pending_ = -1;
+};
+
+/// Copies the prolog (ProgramDirFile(kPrologFileName)) line by line into `output`, while
+/// neither file has failed. False when the prolog could not be opened (its box has been
+/// shown) or a line could not be read or written; `output` then holds the lines copied
+/// so far.
+bool CopyProlog(TTextFile& output);
+
+}  // namespace kovran
