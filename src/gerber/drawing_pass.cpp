@@ -26,6 +26,9 @@ class DrawingReading : public GerberPass {
     interpreter_.Start(c.OffsetX, c.OffsetY);
     c.SelectLayer(false);
     c.Input->Rewind();
+    // The file object has reported a failed reopening; without this the pass would
+    // read nothing and the writer finish as if it had drawn everything.
+    if (c.Input->Failed()) c.Aborted = true;
     c.Window().Spin(47, 2, 1, 0);
     c.SquareAperture = false;
     c.ApertureWidth = 0.0;

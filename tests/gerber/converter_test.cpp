@@ -2,6 +2,7 @@
 // shared decompositions of the base.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,18 @@ TEST_F(Converter, AUserAbortInTheDrawingPassEndsItAtThatStatement) {
   auto converter = Convert(statements);
   EXPECT_TRUE(converter->Aborted);
   EXPECT_EQ(Primitives(*converter).size(), 8u);
+}
+
+TEST_F(Converter, AGerberFileThatCannotBeReopenedForTheDrawingPassAbortsIt) {
+  auto converter = EngineTest::Converter({"X0Y0D02", "X1Y1D01"});
+  converter->RunConversion();
+  ASSERT_FALSE(converter->Aborted);
+  std::filesystem::remove(dir_.File("BOARD.GRB"));
+  converter->DrawingPass(0);
+  EXPECT_TRUE(converter->Aborted);
+  ASSERT_EQ(ui_.Messages.size(), 1u);
+  EXPECT_EQ(ui_.Messages[0].Text, "Datei " + dir_.File("BOARD.GRB") + " nicht gefunden !");
+  EXPECT_TRUE(Primitives(*converter).empty());
 }
 
 }  // namespace
