@@ -61,7 +61,7 @@ void WriteTable(const std::string& name) {
     double sizeX, sizeY;
     std::int16_t shape;
   } records[] = {{10, 1, 0, 0}, {11, 2, 0, 2}, {12, 2, 1, 3}, {13, 3, 1.5, 7}, {14, 4, 0, 4},
-                 {15, 5, 0, 5}, {16, 6, 0, 6}, {17, 7, 0, 1}, {18, 8, 0, 12}, {19, 0, 0, 0}};
+                 {15, 5, 0, 5}, {16, 6, 0, 6}, {17, 7, 0, 1}, {18, 8, 0, 12},  {19, 0, 0, 0}};
   std::vector<std::uint8_t> bytes;
   for (const auto& r : records) {
     TAperture rec;
@@ -115,7 +115,8 @@ void CheckArc(double start, double end) {
 class CheckedConverter : public test::RecordingConverter {
  public:
   using RecordingConverter::RecordingConverter;
-  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle, double width) override {
+  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
+               double width) override {
     CheckArc(startAngle, endAngle);
     RecordingConverter::DrawArc(cx, cy, radius, startAngle, endAngle, width);
   }

@@ -55,14 +55,30 @@ bool TConverter::ParseStatement(std::string_view s) { return kovran::ParseStatem
 
 void TConverter::FlashShape(std::int16_t shape, double x, double y, double size, double sizeY) {
   switch (static_cast<ApertureShape>(shape)) {
-    case ApertureShape::Octagon: FlashOctagon(x, y, size); break;
-    case ApertureShape::Square: FlashSquare(x, y, size); break;
-    case ApertureShape::Rectangle: FlashRectangle(x, y, size, sizeY); break;
-    case ApertureShape::Passer: FlashTarget(x, y, size); break;
-    case ApertureShape::Isolation: FlashRing(x, y, size); break;
-    case ApertureShape::Thermal: FlashThermal(x, y, size); break;
-    case ApertureShape::Oval: FlashOval(x, y, size, sizeY); break;
-    default: FlashRound(x, y, size); break;  // Round and every unknown code
+    case ApertureShape::Octagon:
+      FlashOctagon(x, y, size);
+      break;
+    case ApertureShape::Square:
+      FlashSquare(x, y, size);
+      break;
+    case ApertureShape::Rectangle:
+      FlashRectangle(x, y, size, sizeY);
+      break;
+    case ApertureShape::Passer:
+      FlashTarget(x, y, size);
+      break;
+    case ApertureShape::Isolation:
+      FlashRing(x, y, size);
+      break;
+    case ApertureShape::Thermal:
+      FlashThermal(x, y, size);
+      break;
+    case ApertureShape::Oval:
+      FlashOval(x, y, size, sizeY);
+      break;
+    default:
+      FlashRound(x, y, size);
+      break;  // Round and every unknown code
   }
 }
 

@@ -17,8 +17,8 @@ class TStatementFile;
 
 /// The aperture in force in a drawing pass, in output units.
 struct TApertureInForce {
-  double Width = 0.1;   // SizeX × SizeScale: line width and flash size
-  double Height = 0.0;  // SizeY × SizeScale: rectangles and ovals
+  double Width = 0.1;      // SizeX × SizeScale: line width and flash size
+  double Height = 0.0;     // SizeY × SizeScale: rectangles and ovals
   std::int16_t Shape = 0;  // the record's shape code (any value; unknown ones flash round)
 };
 
@@ -113,14 +113,14 @@ class TConverter {
   double OffsetY = 0.0;
   double PadMinX = 0.0;  // lower left of the flash points (millimetres); XMin, YMin without flashes
   double PadMinY = 0.0;
-  double SizeScale = 1.0;   // aperture millimetres to output units
-  double CoordScale = 1.0;  // Gerber units to output units
+  double SizeScale = 1.0;      // aperture millimetres to output units
+  double CoordScale = 1.0;     // Gerber units to output units
   double ApertureWidth = 0.0;  // current aperture's SizeX × SizeScale
   bool AllDefined = true;      // every used D-code has a defined aperture
   bool SquareAperture = false;
   std::unique_ptr<TApertureTable> UsedApertures;  // the D-codes the file uses, as edited
   std::unique_ptr<TApertureTable> Apertures;      // the full table
-  bool Incremental = false;  // G91 in force
+  bool Incremental = false;                       // G91 in force
   bool Aborted = false;
   std::unique_ptr<TStatementFile> Input;
   TGerberStatement Stmt;  // the statement last parsed

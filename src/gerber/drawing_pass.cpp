@@ -70,7 +70,8 @@ class DrawingReading : public GerberPass {
 
   void FlashRule() override {
     if (mode_ == kModeLines) return;
-    converter_.FlashShape(aperture_.Shape, converter_.CurX, converter_.CurY, aperture_.Width, aperture_.Height);
+    converter_.FlashShape(aperture_.Shape, converter_.CurX, converter_.CurY, aperture_.Width,
+                          aperture_.Height);
   }
 
  private:

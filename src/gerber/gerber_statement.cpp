@@ -64,15 +64,19 @@ class StatementParser {
  private:
   bool Feed(char c) {
     switch (word_) {
-      case Word::Between: return StartWord(c);
+      case Word::Between:
+        return StartWord(c);
       case Word::X:
       case Word::Y:
       case Word::I:
-      case Word::J: return FeedCoordinate(c);
+      case Word::J:
+        return FeedCoordinate(c);
       case Word::D:
       case Word::G:
-      case Word::M: return FeedCode(c);
-      case Word::Skipped: return FeedSkipped(c);
+      case Word::M:
+        return FeedCode(c);
+      case Word::Skipped:
+        return FeedSkipped(c);
     }
     return false;
   }
@@ -81,31 +85,44 @@ class StatementParser {
   // that is open. An empty statement fails here; after any other text a word is open.
   bool FeedEndMark() {
     switch (word_) {
-      case Word::Between: return false;
+      case Word::Between:
+        return false;
       case Word::X:
       case Word::Y:
       case Word::I:
-      case Word::J: return CloseCoordinate();
+      case Word::J:
+        return CloseCoordinate();
       case Word::D:
       case Word::G:
-      case Word::M: return CloseCode();
-      case Word::Skipped: return true;
+      case Word::M:
+        return CloseCode();
+      case Word::Skipped:
+        return true;
     }
     return false;
   }
 
   bool StartWord(char c) {
     switch (c) {
-      case 'X': return Open(Word::X);
-      case 'Y': return Open(Word::Y);
-      case 'I': return Open(Word::I);
-      case 'J': return Open(Word::J);
-      case 'D': return Open(Word::D);
-      case 'G': return Open(Word::G);
-      case 'M': return Open(Word::M);
+      case 'X':
+        return Open(Word::X);
+      case 'Y':
+        return Open(Word::Y);
+      case 'I':
+        return Open(Word::I);
+      case 'J':
+        return Open(Word::J);
+      case 'D':
+        return Open(Word::D);
+      case 'G':
+        return Open(Word::G);
+      case 'M':
+        return Open(Word::M);
       case 'K':
-      case 'Z': return Open(Word::Skipped);
-      default: return false;  // N, F, any other letter, a digit or a sign
+      case 'Z':
+        return Open(Word::Skipped);
+      default:
+        return false;  // N, F, any other letter, a digit or a sign
     }
   }
 
@@ -141,10 +158,18 @@ class StatementParser {
     double* value = nullptr;
     bool* given = nullptr;
     switch (word_) {
-      case Word::X: value = &stmt_.X, given = &stmt_.HasX; break;
-      case Word::Y: value = &stmt_.Y, given = &stmt_.HasY; break;
-      case Word::I: value = &stmt_.I, given = &stmt_.HasI; break;
-      default: value = &stmt_.J, given = &stmt_.HasJ; break;
+      case Word::X:
+        value = &stmt_.X, given = &stmt_.HasX;
+        break;
+      case Word::Y:
+        value = &stmt_.Y, given = &stmt_.HasY;
+        break;
+      case Word::I:
+        value = &stmt_.I, given = &stmt_.HasI;
+        break;
+      default:
+        value = &stmt_.J, given = &stmt_.HasJ;
+        break;
     }
     word_ = Word::Between;
     if (*given || !DecimalValue(text_, *value)) return false;
@@ -163,10 +188,14 @@ class StatementParser {
 
   static std::uint8_t DKindOf(std::int16_t d) {
     switch (d) {
-      case 1: return dkDraw;
-      case 2: return dkMove;
-      case 3: return dkFlash;
-      default: return dkNone;
+      case 1:
+        return dkDraw;
+      case 2:
+        return dkMove;
+      case 3:
+        return dkFlash;
+      default:
+        return dkNone;
     }
   }
 

@@ -46,19 +46,35 @@ std::uint8_t StatementInterpreter::ApplyGCode(const TGerberStatement& stmt) {
     case 10:
     case 11:
     case 12:
-    case 60: state_.Interp = kLinear; break;
+    case 60:
+      state_.Interp = kLinear;
+      break;
     case 2:
     case 20:
-    case 21: state_.Interp = kClockwise; break;
+    case 21:
+      state_.Interp = kClockwise;
+      break;
     case 3:
     case 30:
-    case 31: state_.Interp = kCounterClockwise; break;
-    case 55: return dkFlash;
-    case 74: state_.MultiQuadrant = false; break;
-    case 75: state_.MultiQuadrant = true; break;
-    case 90: incremental_ = false; break;
-    case 91: incremental_ = true; break;
-    default: break;  // G04, G54, G70, G71 and every other code: accepted, no effect
+    case 31:
+      state_.Interp = kCounterClockwise;
+      break;
+    case 55:
+      return dkFlash;
+    case 74:
+      state_.MultiQuadrant = false;
+      break;
+    case 75:
+      state_.MultiQuadrant = true;
+      break;
+    case 90:
+      incremental_ = false;
+      break;
+    case 91:
+      incremental_ = true;
+      break;
+    default:
+      break;  // G04, G54, G70, G71 and every other code: accepted, no effect
   }
   return stmt.DKind;
 }
@@ -90,7 +106,8 @@ void StatementInterpreter::ApplyDKind(std::uint8_t dKind, InterpretationHooks& h
       state_.FlashMode = false;
       state_.DrawMode = false;
       break;
-    default: break;
+    default:
+      break;
   }
   if (dKind == dkFlash) {
     state_.FlashMode = true;

@@ -19,13 +19,13 @@ inline constexpr std::uint8_t kCounterClockwise = 2;
 /// Modal state of one reading, besides the converter's CurX, CurY and Incremental.
 /// Coordinates are in the units of the pass's frame.
 struct TPassState {
-  bool MultiQuadrant = false;  // G75; false is G74, single-quadrant arcs
+  bool MultiQuadrant = false;     // G75; false is G74, single-quadrant arcs
   std::uint8_t Interp = kLinear;  // of the statement being interpreted only
-  bool DrawMode = false;   // exposure on: coordinate moves draw
-  bool FlashMode = false;  // the statement flashes at the current point
-  double OriginX = 0.0;    // set by M30, added to absolute coordinates
+  bool DrawMode = false;          // exposure on: coordinate moves draw
+  bool FlashMode = false;         // the statement flashes at the current point
+  double OriginX = 0.0;           // set by M30, added to absolute coordinates
   double OriginY = 0.0;
-  double PrevX = 0.0;      // current point at the end of the previous statement
+  double PrevX = 0.0;  // current point at the end of the previous statement
   double PrevY = 0.0;
 };
 

@@ -48,10 +48,11 @@ TEST_F(Converter, FlashCrossIsAPlusSignOfTwoLines) {
   auto converter = EngineTest::Converter({"X0Y0D02"});
   converter->FlashCross(0, 0, 1);
   converter->FlashTarget(10, 20, 2);
-  EXPECT_EQ(Joined(converter->Calls),
-            "FlashCross(0, 0, 1) | DrawLine(-0.475, 0, 0.475, 0, 0.0475) | DrawLine(0, -0.475, 0, 0.475, 0.0475) | "
-            "FlashTarget(10, 20, 2) | FlashRing(10, 20, 2) | FlashCross(10, 20, 2) | "
-            "DrawLine(9.05, 20, 10.95, 20, 0.095) | DrawLine(10, 19.05, 10, 20.95, 0.095)");
+  EXPECT_EQ(
+      Joined(converter->Calls),
+      "FlashCross(0, 0, 1) | DrawLine(-0.475, 0, 0.475, 0, 0.0475) | DrawLine(0, -0.475, 0, 0.475, 0.0475) | "
+      "FlashTarget(10, 20, 2) | FlashRing(10, 20, 2) | FlashCross(10, 20, 2) | "
+      "DrawLine(9.05, 20, 10.95, 20, 0.095) | DrawLine(10, 19.05, 10, 20.95, 0.095)");
 }
 
 TEST_F(Converter, FlashShapeDispatchesEveryCodeAndUnknownOnesAsRound) {
@@ -59,10 +60,10 @@ TEST_F(Converter, FlashShapeDispatchesEveryCodeAndUnknownOnesAsRound) {
   for (int shape : {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, -1, 32767}) {
     converter->Calls.clear();
     converter->FlashShape(static_cast<std::int16_t>(shape), 1, 2, 3, 4);
-    static const char* const kFirst[] = {"FlashRound(1, 2, 3)",        "FlashOctagon(1, 2, 3)",
-                                         "FlashSquare(1, 2, 3)",       "FlashRectangle(1, 2, 3, 4)",
-                                         "FlashTarget(1, 2, 3)",       "FlashRing(1, 2, 3)",
-                                         "FlashThermal(1, 2, 3)",      "FlashOval(1, 2, 3, 4)"};
+    static const char* const kFirst[] = {"FlashRound(1, 2, 3)",   "FlashOctagon(1, 2, 3)",
+                                         "FlashSquare(1, 2, 3)",  "FlashRectangle(1, 2, 3, 4)",
+                                         "FlashTarget(1, 2, 3)",  "FlashRing(1, 2, 3)",
+                                         "FlashThermal(1, 2, 3)", "FlashOval(1, 2, 3, 4)"};
     const std::string expected = shape >= 0 && shape <= 7 ? kFirst[shape] : "FlashRound(1, 2, 3)";
     ASSERT_FALSE(converter->Calls.empty()) << "shape " << shape;
     EXPECT_EQ(converter->Calls[0], expected) << "shape " << shape;

@@ -18,8 +18,8 @@ double Clean(double v) { return v > -1e-9 && v < 1e-9 ? 0.0 : v; }
 
 std::string Window(const TConverter& c) {
   char text[160];
-  std::snprintf(text, sizeof text, "X %g..%g Y %g..%g pads %g %g", Clean(c.XMin), Clean(c.XMax), Clean(c.YMin),
-                Clean(c.YMax), Clean(c.PadMinX), Clean(c.PadMinY));
+  std::snprintf(text, sizeof text, "X %g..%g Y %g..%g pads %g %g", Clean(c.XMin), Clean(c.XMax),
+                Clean(c.YMin), Clean(c.YMax), Clean(c.PadMinX), Clean(c.PadMinY));
   return text;
 }
 
@@ -41,7 +41,9 @@ TEST_F(ExtentPass, StatementsGiveThisWindowAndPadCorner) {
       // The half circle below the chord: the sample at k = 5 is its bottom.
       {{"G75", "X0Y0D02", "G03X1000Y0I500J0D01"}, 0.0254, "X 0..25.4 Y -12.7..0 pads 0 -12.7"},
       // The program-end statement is counted.
-      {{"X0Y0D02", "X10Y10D01", "X5000Y5000D03M02", "X9000Y9000D03"}, 1, "X 0..5000 Y 0..5000 pads 5000 5000"},
+      {{"X0Y0D02", "X10Y10D01", "X5000Y5000D03M02", "X9000Y9000D03"},
+       1,
+       "X 0..5000 Y 0..5000 pads 5000 5000"},
       // A D01 without coordinates counts its point; moves alone count nothing.
       {{"X7Y8D02", "D01"}, 1, "X 7..7 Y 8..8 pads 7 8"},
       {{"X7Y8D02", "X9Y9D02"}, 1, "X 0..0 Y 0..0 pads 0 0"},
@@ -74,8 +76,9 @@ TEST_F(ExtentPass, ShowsTheWindowInRowsThreeToFive) {
   // Each value is left-aligned in its field of 8, blanks behind it.
   std::vector<std::string> texts;
   for (const ScriptedUI::WrittenText& t : ui_.Windows[0]->Texts)
-    if (t.Y >= 3) texts.push_back(std::to_string(t.X) + "," + std::to_string(t.Y) + "," + std::to_string(t.Color) +
-                                  ":" + t.Text);
+    if (t.Y >= 3)
+      texts.push_back(std::to_string(t.X) + "," + std::to_string(t.Y) + "," + std::to_string(t.Color) + ":" +
+                      t.Text);
   EXPECT_EQ(Joined(texts),
             "2,3,2:Ausgabe-Fenster (mm) | 2,4,1:Xmin = | 9,4,1:-2.5     | 20,4,1:Ymin = | 27,4,1:-100.0   | "
             "2,5,1:Xmax = | 9,5,1:12.5     | 20,5,1:Ymax = | 27,5,1:0.0     ");

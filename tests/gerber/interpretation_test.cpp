@@ -1,12 +1,13 @@
 // The interpretation rules, seen through the drawing pass: statements in, the writer's
 // primitive calls out (Gerber units = output units, sizes in millimetres).
+#include "gerber/interpretation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
-#include "gerber/interpretation.h"
 #include "settings/settings.h"
 
 namespace kovran::test {
@@ -29,10 +30,10 @@ TEST_F(Interpretation, StatementsGiveTheseLinesArcsAndFlashes) {
       // The flash dispatch by shape; a target is a ring and a cross of two lines.
       {{"D11", "X1Y1D03", "D12", "X2Y2D03", "D13", "X3Y3D03", "D14", "X4Y4D03", "D15", "X5Y5D03", "D16",
         "X6Y6D03", "D17", "X7Y7D03", "D18", "X8Y8D03"},
-       {"FlashSquare(1, 1, 2)", "FlashRectangle(2, 2, 2, 1)", "FlashOval(3, 3, 3, 1.5)", "FlashTarget(4, 4, 4)",
-        "FlashRing(4, 4, 4)", "FlashCross(4, 4, 4)", "DrawLine(2.1, 4, 5.9, 4, 0.19)",
-        "DrawLine(4, 2.1, 4, 5.9, 0.19)", "FlashRing(5, 5, 5)", "FlashThermal(6, 6, 6)", "FlashOctagon(7, 7, 7)",
-        "FlashRound(8, 8, 8)"}},
+       {"FlashSquare(1, 1, 2)", "FlashRectangle(2, 2, 2, 1)", "FlashOval(3, 3, 3, 1.5)",
+        "FlashTarget(4, 4, 4)", "FlashRing(4, 4, 4)", "FlashCross(4, 4, 4)", "DrawLine(2.1, 4, 5.9, 4, 0.19)",
+        "DrawLine(4, 2.1, 4, 5.9, 0.19)", "FlashRing(5, 5, 5)", "FlashThermal(6, 6, 6)",
+        "FlashOctagon(7, 7, 7)", "FlashRound(8, 8, 8)"}},
       // Undefined apertures (all zero in the table, or missing from it) flash round, size 0.
       {{"D19", "X100Y100D03"}, {"FlashRound(100, 100, 0)"}},
       {{"D20", "X100Y100D03"}, {"FlashRound(100, 100, 0)"}},
@@ -61,7 +62,8 @@ TEST_F(Interpretation, StatementsGiveTheseLinesArcsAndFlashes) {
        {"DrawArc(50, 0, 50, 0, 3.14159, 0.1)", "DrawLine(100, 0, 200, 0, 0.1)"}},
       {{"X0Y0D02", "G75", "G03X10Y0I5J0D01"}, {"DrawArc(5, 0, 5, 3.14159, 6.28319, 0.1)"}},
       {{"X0Y0D02", "G75", "G03X10Y0I8J3D01"},
-       {"DrawArc(5, 6.9282, 8.544, 4.08726, 5.33752, 0.1)", "DrawArc(5, -6.9282, 8.544, 2.19593, 7.22885, 0.1)"}},
+       {"DrawArc(5, 6.9282, 8.544, 4.08726, 5.33752, 0.1)",
+        "DrawArc(5, -6.9282, 8.544, 2.19593, 7.22885, 0.1)"}},
       {{"X0Y0D02", "G75", "G03X10Y0I1J2D01"}, {"DrawLine(0, 0, 10, 0, 0.1)"}},
       {{"X0Y0D02", "G75", "G03X0Y0I5J0D01"}, {"DrawLine(0, 0, 0, 0, 0.1)"}},
       {{"X0Y0D02", "G75", "G02I5J0D01"}, {}},
@@ -101,18 +103,21 @@ TEST_F(Interpretation, LayerAndSquareApertureHooksComeInStatementOrder) {
       {{"X0Y0D02"}, {0}, {"SelectLayer(0)", "SetSquareAperture(0)"}},
       {{"D11", "X0Y0D01", "X1Y1D03"},
        {0},
-       {"SelectLayer(0)", "SetSquareAperture(0)", "SetSquareAperture(1)", "SelectLayer(0)", "DrawLine(0, 0, 0, 0, 2)",
-        "SelectLayer(1)", "FlashSquare(1, 1, 2)"}},
+       {"SelectLayer(0)", "SetSquareAperture(0)", "SetSquareAperture(1)", "SelectLayer(0)",
+        "DrawLine(0, 0, 0, 0, 2)", "SelectLayer(1)", "FlashSquare(1, 1, 2)"}},
       // Mode 1: no flash. Mode 2: no line and no SetSquareAperture after the first.
       {{"D11", "X0Y0D01", "X1Y1D03"},
        {1},
-       {"SelectLayer(0)", "SetSquareAperture(0)", "SetSquareAperture(1)", "SelectLayer(0)", "DrawLine(0, 0, 0, 0, 2)",
-        "SelectLayer(1)"}},
+       {"SelectLayer(0)", "SetSquareAperture(0)", "SetSquareAperture(1)", "SelectLayer(0)",
+        "DrawLine(0, 0, 0, 0, 2)", "SelectLayer(1)"}},
       {{"D11", "X0Y0D01", "X1Y1D03"},
        {2},
-       {"SelectLayer(0)", "SetSquareAperture(0)", "SelectLayer(0)", "SelectLayer(1)", "FlashSquare(1, 1, 2)"}},
-      {{"G55D10"}, {0}, {"SelectLayer(0)", "SetSquareAperture(0)", "SetSquareAperture(0)", "SelectLayer(1)",
-                          "FlashRound(0, 0, 1)"}},
+       {"SelectLayer(0)", "SetSquareAperture(0)", "SelectLayer(0)", "SelectLayer(1)",
+        "FlashSquare(1, 1, 2)"}},
+      {{"G55D10"},
+       {0},
+       {"SelectLayer(0)", "SetSquareAperture(0)", "SetSquareAperture(0)", "SelectLayer(1)",
+        "FlashRound(0, 0, 1)"}},
       // Each pass starts afresh: absolute, at the origin, no aperture, linear.
       {{"G91", "X10Y0D02", "D10", "X10Y0D03"},
        {1, 2},
@@ -145,7 +150,9 @@ TEST_F(Interpretation, CoordinatesAreScaledAndOffsetSizesScaled) {
       // Incremental moves are scaled, not offset again.
       {{"G91", "X10Y10D02", "X10Y0D01"}, {2.0, 1.0, 5.0, 7.0, {0}}, {"DrawLine(25, 27, 45, 27, 0.1)"}},
       // After M30 a point lands where the extent pass counted it: origin and offset once.
-      {{"X500Y700D02", "M30", "X100Y100D01"}, {2.0, 1.0, 5.0, 7.0, {0}}, {"DrawLine(1005, 1407, 1205, 1607, 0.1)"}},
+      {{"X500Y700D02", "M30", "X100Y100D01"},
+       {2.0, 1.0, 5.0, 7.0, {0}},
+       {"DrawLine(1005, 1407, 1205, 1607, 0.1)"}},
   };
   for (const ScaleCase& c : cases) {
     auto converter = Convert(c.statements, c.options);
@@ -156,7 +163,10 @@ TEST_F(Interpretation, CoordinatesAreScaledAndOffsetSizesScaled) {
 // The interpretation itself, on a free-standing state: the arc tolerance is 0.6 × Scale.
 TEST(StatementInterpreter, ArcToleranceScalesWithTheFrame) {
   struct Hooks : InterpretationHooks {
-    void DrawRule(const TMotion& motion) override { arcs = motion.ArcCount; centreX = motion.Arcs[0].CX; }
+    void DrawRule(const TMotion& motion) override {
+      arcs = motion.ArcCount;
+      centreX = motion.Arcs[0].CX;
+    }
     int arcs = -1;
     double centreX = 0.0;
   };

@@ -64,9 +64,13 @@ void RecordingConverter::FlashCross(double x, double y, double size) {
 
 void RecordingConverter::FlashSquare(double x, double y, double size) { Record("FlashSquare", {x, y, size}); }
 void RecordingConverter::FlashRound(double x, double y, double size) { Record("FlashRound", {x, y, size}); }
-void RecordingConverter::FlashOctagon(double x, double y, double size) { Record("FlashOctagon", {x, y, size}); }
+void RecordingConverter::FlashOctagon(double x, double y, double size) {
+  Record("FlashOctagon", {x, y, size});
+}
 void RecordingConverter::FlashRing(double x, double y, double size) { Record("FlashRing", {x, y, size}); }
-void RecordingConverter::FlashThermal(double x, double y, double size) { Record("FlashThermal", {x, y, size}); }
+void RecordingConverter::FlashThermal(double x, double y, double size) {
+  Record("FlashThermal", {x, y, size});
+}
 
 void RecordingConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
   Record("FlashRectangle", {x, y, sizeX, sizeY});

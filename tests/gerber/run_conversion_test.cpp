@@ -32,7 +32,8 @@ std::function<UsedListResult(TApertureTable&)> EditSize(long n, double size, std
 
 std::vector<std::string> DirectoryNames(const std::string& path) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -246,7 +247,8 @@ TEST_F(ToolTable, BatchModeFindsTheToolFileByTheSlashTRulesAndEndsWithCodeThreeW
     EXPECT_EQ(code, 3) << "/T=" << c.toolFileName;
     EXPECT_EQ(ExitMessage, "Fehler beim Lesen der TOOL-Datei") << "/T=" << c.toolFileName;
     ASSERT_EQ(ui_.Messages.size(), 1u) << "/T=" << c.toolFileName;
-    EXPECT_EQ(ui_.Messages[0].Text, "Fehler beim  Lesen der\rDatei " + expected + " !") << "/T=" << c.toolFileName;
+    EXPECT_EQ(ui_.Messages[0].Text, "Fehler beim  Lesen der\rDatei " + expected + " !")
+        << "/T=" << c.toolFileName;
     EXPECT_TRUE(converter->Calls.empty());
   }
   EXPECT_EQ(ToolFileName, "sub/ONE.");  // the rule never changes the global

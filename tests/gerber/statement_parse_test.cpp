@@ -1,10 +1,10 @@
 // ParseStatement: one table of statement texts and what they parse to.
-#include "gerber/gerber_statement.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+
+#include "gerber/gerber_statement.h"
 
 namespace kovran {
 namespace {
