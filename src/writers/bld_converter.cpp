@@ -8,6 +8,7 @@
 #include "platform/os/dos_files.h"
 #include "settings/settings.h"
 #include "ui/progress_window.h"
+#include "ui/user_interface.h"
 #include "writers/bld_header.h"
 #include "writers/bld_layout.h"
 
@@ -75,12 +76,14 @@ void TBldConverter::OpenOutput() {
   const SplitName gerber = FSplit(FileName());
   std::string name = gerber.Dir + gerber.Name + std::string(kBldExt);
   if (!BatchMode) {
-    std::optional<std::string> chosen = AskOutputName(name);
-    if (!chosen) {
+    // The prompt's own line has completed a name without extension and asked before
+    // overwriting; "" is Cancel.
+    const std::string chosen = UI().AskOutputFile(Window(), name, kBldExt);
+    if (chosen.empty()) {
       Aborted = true;
       return;
     }
-    SplitName parts = FSplit(FExpand(*chosen));
+    SplitName parts = FSplit(FExpand(chosen));
     if (parts.Ext.empty()) parts.Ext = kBldExt;
     gedFil_ = TGedFil::ForOutput(parts.Dir, parts.Name);
     name = parts.Dir + parts.Name + parts.Ext;
@@ -88,12 +91,6 @@ void TBldConverter::OpenOutput() {
   outputName_ = name;
   output_ =
       std::make_unique<TRecordFile>(outputName_, static_cast<std::uint16_t>(kBldRecordSize), false, false);
-}
-
-// Interactive output needs the shared output prompt; until it is there the prompt
-// counts as cancelled.
-std::optional<std::string> TBldConverter::AskOutputName(const std::string& /*preset*/) {
-  return std::nullopt;
 }
 
 void TBldConverter::PrepareDrawing() {

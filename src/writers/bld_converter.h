@@ -58,8 +58,6 @@ class TBldConverter : public TConverter {
   void OpenOutput();
   /// Pad grid, offsets, editor resolution, zoom and the computed header fields.
   void PrepareDrawing();
-  /// The output prompt in the progress window, preset with `preset`; nullopt on Cancel.
-  std::optional<std::string> AskOutputName(const std::string& preset);
   void WriteRecord(const BldRecordBytes& rec);
   void Write(const TBldElement& element) { WriteRecord(element.Encode()); }
   /// GED.FIL beside the program when the editor's program file lies there.

@@ -1,0 +1,133 @@
+// The real program converting to BLD in batch mode (/KD): every matching file becomes
+// its BLD file beside it, decoded back here into elements.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apertures/aperture.h"
+#include "settings/settings.h"
+#include "support/bld_reader.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace kovran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0) {
+  TAperture rec;
+  rec.Name = ApertureName(dCode);
+  rec.SizeX = sizeX;
+  rec.SizeY = sizeY;
+  rec.Shape = shape;
+  rec.DCode = static_cast<std::int16_t>(dCode);
+  return rec;
+}
+
+std::string Gerber(const std::vector<std::string>& statements) {
+  std::string text;
+  for (const std::string& s : statements) text += s + "*\r\n";
+  return text;
+}
+
+/// A copy of the program in a directory of its own with the default settings (output
+/// PostScript: /KD must choose BLD) and a D-code table; the boards in another directory.
+class BldBatchTest : public ::testing::Test {
+ protected:
+  BldBatchTest() {
+    fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
+    const TSettings::Record settings = TSettings{}.Encode();
+    install.Write("KOVRAN.CFG", std::string(settings.begin(), settings.end()));
+    std::string table;
+    for (const TAperture& rec :
+         {Aperture(10, 0.254, ApertureShape::Round), Aperture(11, 1.0, ApertureShape::Square),
+          Aperture(12, 1.6, ApertureShape::Round), Aperture(13, 2.0, ApertureShape::Thermal)}) {
+      const TAperture::Record r = rec.Encode();
+      table.append(r.begin(), r.end());
+    }
+    install.Write("KOVRAN.COD", table);
+    // The editor's program beside ours: a batch run still leaves no GED.FIL.
+    install.Write("GED.EXE", "");
+  }
+
+  SubprocessResult Run(const std::vector<std::string>& args) const {
+    SubprocessRun run;
+    run.Program = install.File("kovran");
+    run.Args = args;
+    run.WorkDir = work.Path();
+    return RunSubprocess(run);
+  }
+
+  TempDir install;
+  TempDir work;
+};
+
+// Gerber units of 0.0254 mm: X100 is 2.54 mm.
+// The pads lie half a grid in (13.97 and 6.35 mm), so both boards move by 3.81 mm.
+const std::vector<std::string> kBoardA = {"D10", "X0Y0D02", "X1000Y0D01", "D12", "X550Y550D03", "M02"};
+const std::vector<std::string> kBoardB = {"D11", "X0Y0D02", "X0Y1000D01", "D13", "X250Y250D03", "M02"};
+
+TEST_F(BldBatchTest, EveryMatchingFileBecomesItsBldFile) {
+  fs::create_directory(work.File("boards"));
+  work.Write("boards/A.GRB", Gerber(kBoardA));
+  work.Write("boards/B.GRB", Gerber(kBoardB));
+  const SubprocessResult result = Run({"/KD", "boards/*.GRB"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Stdout << result.Stderr;
+  EXPECT_EQ(result.Stdout, "");
+
+  const BldFile a = ReadBldFile(work.File("boards/A.BLD"));
+  ASSERT_EQ(a.Problem, "");
+  EXPECT_NEAR(a.Header.EditorUnit, 0.0254, 1e-12);
+  // The pad lands on 2.54 + 6 · 2.54 mm = 700 units.
+  EXPECT_EQ(DumpItems(a),
+            "line (150,150) L1 to (1150,150) w=10\n"
+            "round (700,700) L3 d=63 hole=0\n");
+
+  const BldFile b = ReadBldFile(work.File("boards/B.BLD"));
+  ASSERT_EQ(b.Problem, "");
+  // A square aperture's vertical line is the rectangle it covers; a thermal four arcs.
+  EXPECT_EQ(DumpItems(b),
+            "rect (130,130) L1 39x1039 flag=1\n"
+            "arc (400,400) L3 8..82 r=37/37 w=4\n"
+            "arc (400,400) L3 98..172 r=37/37 w=4\n"
+            "arc (400,400) L3 188..262 r=37/37 w=4\n"
+            "arc (400,400) L3 278..352 r=37/37 w=4\n");
+
+  EXPECT_NE(result.Stderr.find("Ausgabe-Dateiformat : BLD-Format (GEDDY-CAD 5.0)"), std::string::npos)
+      << result.Stderr;
+  EXPECT_FALSE(fs::exists(install.File("GED.FIL")));
+  EXPECT_EQ(install.Read("KOVRAN.COD").size(), 4u * TAperture::kRecordSize) << "the batch run saves no table";
+}
+
+TEST_F(BldBatchTest, FailedOutputIsReportedAndTheRunGoesOn) {
+  work.Write("A.GRB", Gerber(kBoardA));
+  work.Write("B.GRB", Gerber(kBoardB));
+  ASSERT_EQ(::symlink("/dev/full", work.File("A.BLD").c_str()), 0);
+  const SubprocessResult result = Run({"/KD", "*.GRB"});
+  EXPECT_EQ(result.ExitCode, 0) << "errors inside a conversion do not change the exit code";
+  EXPECT_NE(result.Stderr.find("Schreibfehler in Datei A.BLD  !"), std::string::npos) << result.Stderr;
+  EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
+  EXPECT_NE(result.Stderr.find("Konversion beendet."), std::string::npos) << result.Stderr;
+  EXPECT_EQ(ReadBldFile(work.File("B.BLD")).Items.size(), 5u);
+}
+
+TEST_F(BldBatchTest, BoardBeyondTheEditorsRangeIsConvertedCoarser) {
+  // 400 mm wide at 0.0254 mm per Gerber unit.
+  work.Write("WIDE.GRB", Gerber({"D10", "X0Y0D02", "X15748Y0D01", "M02"}));
+  const SubprocessResult result = Run({"/KD", "WIDE.GRB"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+  EXPECT_NE(result.Stderr.find("Zeichnung für gewählte Editor-Auflösung zu groß."), std::string::npos)
+      << result.Stderr;
+  const BldFile wide = ReadBldFile(work.File("WIDE.BLD"));
+  ASSERT_EQ(wide.Problem, "");
+  EXPECT_NEAR(wide.Header.EditorUnit, 0.0635, 1e-12);
+  ASSERT_EQ(wide.Items.size(), 1u);
+  EXPECT_EQ(Describe(wide.Items[0]), "line (80,80) L1 to (6379,80) w=4");
+}
+
+}  // namespace
+}  // namespace kovran::test
