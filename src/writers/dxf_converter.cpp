@@ -11,6 +11,7 @@
 #include "platform/os/dos_files.h"
 #include "settings/settings.h"
 #include "ui/progress_window.h"
+#include "ui/user_interface.h"
 #include "writers/dxf_format.h"
 
 namespace kovran {
@@ -18,6 +19,7 @@ namespace kovran {
 namespace {
 
 constexpr unsigned kBufKB = 10;
+constexpr std::string_view kDxfExt = ".DXF";
 constexpr double kGrid = 2.54;  // mm
 constexpr double kExtentMargin = 1.1;
 constexpr std::uint16_t kEntryFlags = 64;
@@ -61,7 +63,19 @@ void TDxfConverter::Convert() {
   RunConversion();
   if (Aborted) return;
   const SplitName gerber = FSplit(FileName());
-  if (BatchMode) OpenOutput(gerber.Dir + gerber.Name + ".DXF");
+  const std::string proposed = gerber.Dir + gerber.Name + std::string(kDxfExt);
+  if (BatchMode) {
+    OpenOutput(proposed);
+  } else {
+    // The prompt's line has completed a name without extension and asked before
+    // overwriting; "" is Cancel.
+    const std::string chosen = UI().AskOutputFile(Window(), proposed, kDxfExt);
+    if (chosen.empty()) {
+      Aborted = true;
+    } else {
+      OpenOutput(FExpand(chosen));
+    }
+  }
   Aborted = Aborted || Output == nullptr || Output->Failed();
   if (!Aborted) {
     const SplitName shown = FSplit(FExpand(FileName()));

@@ -211,6 +211,29 @@ TEST_F(DxfTest, DiskFullGivesOneMessageAndAnAbortedConversion) {
   }
 }
 
+TEST_F(DxfTest, InteractiveOutputIsAskedForInTheProgressWindow) {
+  BatchMode = false;
+  ui_.OutputNames = {dir_.File("OUT/../CHOSEN.DXF")};
+  auto dxf = Convert({"D10", "X0Y0D03"});
+  EXPECT_FALSE(dxf->Aborted) << Listing(MessageTexts());
+  ASSERT_EQ(ui_.Prompts.size(), 1u);
+  EXPECT_EQ(ui_.Prompts[0].Proposed, dir_.File("BOARD.DXF"));
+  EXPECT_EQ(ui_.Prompts[0].DefaultExt, ".DXF");
+  EXPECT_FALSE(fs::exists(OutputPath()));
+  EXPECT_EQ(DxfLines(Output("CHOSEN.DXF")).back(), "EOF");
+  EXPECT_TRUE(Shown(2, 10, "Konversion beendet."));
+}
+
+TEST_F(DxfTest, CancelInTheOutputPromptAbortsWithoutOutput) {
+  BatchMode = false;
+  auto dxf = Convert({"D10", "X0Y0D03"});
+  EXPECT_TRUE(dxf->Aborted);
+  EXPECT_EQ(ui_.Prompts.size(), 1u);
+  EXPECT_FALSE(fs::exists(OutputPath()));
+  EXPECT_TRUE(ui_.Messages.empty()) << Listing(MessageTexts());
+  EXPECT_TRUE(Shown(2, 10, "Konversion abgebrochen !"));
+}
+
 TEST_F(DxfTest, MissingGerberFileWritesNothing) {
   TDxfConverter dxf(" Konvertiere Gerber-Daten ", dir_.File("NONE.GRB"));
   EXPECT_TRUE(dxf.Aborted);
