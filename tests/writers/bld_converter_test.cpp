@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -331,6 +332,60 @@ TEST_F(BldTest, BatchConversionNeverLeavesGedFil) {
   dir_.Write("GED.EXE", "editor");
   const auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
   EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("GED.FIL")));
+}
+
+TEST_F(BldTest, InteractiveConversionLeavesGedFilBesideTheEditor) {
+  BatchMode = false;
+  std::filesystem::create_directory(dir_.File("out"));
+  struct Row {
+    const char* what;
+    bool editorFile, editorDirectory;
+    bool gedFil;
+  };
+  const std::vector<Row> rows = {
+      {"GED.EXE a normal file", true, false, true},
+      {"no GED.EXE", false, false, false},
+      {"GED.EXE a directory", false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(dir_.File("GED.EXE"));
+    std::filesystem::remove(dir_.File("GED.FIL"));
+    if (row.editorFile) dir_.Write("GED.EXE", "");
+    if (row.editorDirectory) std::filesystem::create_directory(dir_.File("GED.EXE"));
+    ui_.OutputAnswers = {dir_.File("out/../out/MYBOARD")};  // an empty extension becomes .BLD
+    const auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
+    EXPECT_FALSE(converter->Aborted);
+    EXPECT_EQ(ui_.Proposed.back(), dir_.File("BOARD.BLD"));
+    EXPECT_EQ(ui_.DefaultExts.back(), ".BLD");
+    EXPECT_EQ(converter->OutputName(), dir_.File("out/MYBOARD.BLD"));
+    EXPECT_EQ(Output("out/MYBOARD.BLD").Items.size(), 1u);
+    ASSERT_EQ(std::filesystem::exists(dir_.File("GED.FIL")), row.gedFil);
+    if (!row.gedFil) continue;
+    const std::string bytes = dir_.Read("GED.FIL");
+    ASSERT_EQ(bytes.size(), TGedFil::kRecordSize);
+    TGedFil::Record record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    const TGedFil ged = TGedFil::Decode(record);
+    EXPECT_EQ(ged.Name.Str(), "MYBOARD");
+    EXPECT_EQ(ged.Directory.Str(), dir_.File("out"));
+    EXPECT_EQ(ged.DirectoryAgain.Str(), dir_.File("out"));
+  }
+}
+
+TEST_F(BldTest, CancelledPromptOrFailedOutputLeavesNoGedFil) {
+  BatchMode = false;
+  dir_.Write("GED.EXE", "");
+  auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
+  EXPECT_TRUE(converter->Aborted);
+  EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("BOARD.BLD")));
+
+  ASSERT_EQ(::symlink("/dev/full", dir_.File("FULL.BLD").c_str()), 0);
+  ui_.OutputAnswers = {dir_.File("FULL.BLD")};
+  converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
+  EXPECT_TRUE(converter->Aborted);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("GED.FIL")));
 }
 
