@@ -34,7 +34,7 @@ class HistoryWindow : public Dialog {
     list_->Focus();
   }
 
-  std::string Chosen() const { return list_->GetText(list_->Focused(), 255); }
+  std::string Chosen() const { return list_->GetText(list_->FocusedItem(), 255); }
 
   void HandleEvent(Event& event) override {
     if (event.what == evKeyDown && event.key == kbEnter) {

@@ -20,11 +20,7 @@ void InputLine::SetText(std::string_view text) {
     if (static_cast<int>(data_.size()) >= maxLength_) break;
     if (IsPrintable(ch)) data_ += ch;
   }
-  selStart_ = selEnd_ = 0;
-  curPos_ = anchor_ = static_cast<int>(data_.size());
-  firstPos_ = 0;
-  ScrollToCursor();
-  Invalidate();
+  SelectAll(true);
 }
 
 void InputLine::SelectAll(bool select) {

@@ -16,7 +16,7 @@ class InputLine : public View {
 
   std::string Text() const;
   /// Replaces the text (cut to the maximum length, control characters left out) and
-  /// puts the cursor at its end.
+  /// selects all of it, so that typing replaces it.
   void SetText(std::string_view text);
   int MaxLength() const { return maxLength_; }
   /// Selects the whole text (or nothing).

@@ -201,7 +201,7 @@ void SortedListBox::HandleEvent(Event& event) {
         attempt += event.ch;
       else
         attempt.pop_back();
-      const int found = attempt.empty() ? Focused() : FindPrefix(attempt);
+      const int found = attempt.empty() ? FocusedItem() : FindPrefix(attempt);
       if (found >= 0) {
         searching_ = true;
         search_ = attempt;

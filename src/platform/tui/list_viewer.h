@@ -22,7 +22,7 @@ class ListViewer : public View {
   int Range() const { return range_; }
   /// The number of items; the focus stays within them.
   void SetRange(int range);
-  int Focused() const { return focused_; }
+  int FocusedItem() const { return focused_; }
   int TopItem() const { return topItem_; }
   /// Focuses an item (within the range) and scrolls it into view.
   virtual void FocusItem(int item);
