@@ -45,7 +45,7 @@ class DxfScriptedUI : public ScriptedUI {
 };
 
 class DxfTest : public ::testing::Test {
- protected:
+ public:
   /// Settings at their defaults, batch mode, the temporary directory as the program's
   /// directory with the shipped KOVRAN.DXP and a KOVRAN.COD holding: D10 round 1, D11
   /// square 2, D12 rectangle 2 × 1, D13 oval 3 × 1.5, D14 target 4, D15 ring 5, D16
