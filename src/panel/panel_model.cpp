@@ -1,5 +1,6 @@
 #include "panel/panel_model.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -29,11 +30,16 @@ TPanelPiece PanelPieceAt(std::size_t index) {
   return TPanelPiece::Decode(record);
 }
 
+void DeletePieceFile(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) return;
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) ::unlink(name.c_str());
+}
+
 void ResetPanel() {
   PanelLayout.reset();
   if (PanelPieces != nullptr) {
-    // unlink, not remove: a directory put in a piece file's place stays.
-    for (std::size_t i = 0; i < PanelPieces->Count(); ++i) ::unlink(PanelPieceAt(i).FileName.c_str());
+    for (std::size_t i = 0; i < PanelPieces->Count(); ++i) DeletePieceFile(PanelPieceAt(i).FileName);
     PanelPieces.reset();
   }
   PanelCount = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kovran {
 
@@ -34,6 +35,10 @@ bool RecordPanelPiece(const TPanelPiece& piece);
 
 /// The piece at `index` of PanelPieces (0 ≤ index < its Count()).
 TPanelPiece PanelPieceAt(std::size_t index);
+
+/// Deletes the piece file `name`, ignoring every failure. Only a regular file or a
+/// symbolic link is deleted: a device or a directory put in its place stays.
+void DeletePieceFile(const std::string& name);
 
 /// Frees PanelLayout (its board windows go), deletes every piece file named in
 /// PanelPieces (a failure, a file already gone included, is ignored), frees

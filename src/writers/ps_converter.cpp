@@ -1,7 +1,5 @@
 #include "writers/ps_converter.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <numbers>
 
@@ -159,7 +157,7 @@ void TPsConverter::WriteTrailer() {
 
 void TPsConverter::DropPiece(const std::string& name) {
   Output->Close();
-  ::unlink(name.c_str());
+  DeletePieceFile(name);
 }
 
 void TPsConverter::RecordPiece(const std::string& name) {

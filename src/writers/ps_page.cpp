@@ -63,8 +63,10 @@ TPsPageSetup PsPageSetup(const TBoardExtent& extent, const TSettings& settings, 
   page.ShiftX = page.ShiftY = margin;
   page.Centred = settings.PsAlign == 1 && !panelMode;
   if (page.Centred) {
-    if (w <= page.PageWidth) page.ShiftX = (page.PageWidth - w - 2.0 * margin) / 2.0;
-    if (h <= page.PageHeight) page.ShiftY = (page.PageHeight - h - 2.0 * margin) / 2.0;
+    // Never below the page's edge: on a film only 5 mm longer than the board the
+    // centred place would cut the board's first millimetres off.
+    if (w <= page.PageWidth) page.ShiftX = std::max((page.PageWidth - w - 2.0 * margin) / 2.0, 0.0);
+    if (h <= page.PageHeight) page.ShiftY = std::max((page.PageHeight - h - 2.0 * margin) / 2.0, 0.0);
   }
   return page;
 }

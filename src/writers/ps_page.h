@@ -54,7 +54,7 @@ struct TPsPageSetup {
 /// needs: its size on paper plus its unscaled lower extent plus 5 mm (a negative lower
 /// extent counts as 0, so the film is never shorter than the board plus 5 mm). The
 /// board sits PsMargin from the lower-left corner, or, with PsAlign 1 outside panel
-/// mode, at (page − board − 2 × margin) / 2 along each side it fits.
+/// mode, at (page − board − 2 × margin) / 2 along each side it fits, but not below 0.
 TPsPageSetup PsPageSetup(const TBoardExtent& extent, const TSettings& settings, bool panelMode);
 
 /// "DIN A4 quer (297 * 210 mm)" ..., "Film quer (L F* mm)", "Film hoch (F L* mm)".

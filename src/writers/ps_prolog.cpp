@@ -12,7 +12,13 @@ constexpr int kLF = 10;
 
 }  // namespace
 
-TPrologFile::TPrologFile(std::string_view name) : TTextFile(name, kPrologBufKB, true, false) {}
+// The first byte is looked at at once, so that an empty prolog is at its end before
+// its first line, as a text file is.
+TPrologFile::TPrologFile(std::string_view name) : TTextFile(name, kPrologBufKB, true, false) {
+  if (Failed()) return;
+  pending_ = Take();
+  if (pending_ < 0) SetAtEnd(true);
+}
 
 int TPrologFile::Take() {
   if (pending_ < 0) return ReadChar();
