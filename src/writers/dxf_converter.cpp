@@ -124,7 +124,9 @@ void TDxfConverter::DxfHeader() {
 }
 
 // Compared as written: names a reader would take for one layer are one layer here.
-bool TDxfConverter::OneLayer() const { return LayerOf(Settings.DxfTraceLayer) == LayerOf(Settings.DxfPadLayer); }
+bool TDxfConverter::OneLayer() const {
+  return LayerOf(Settings.DxfTraceLayer) == LayerOf(Settings.DxfPadLayer);
+}
 
 void TDxfConverter::DxfLayerEntries() {
   const auto entry = [this](const ShortString<15>& name, std::int32_t color) {
@@ -201,12 +203,24 @@ void TDxfConverter::DxfBlocks(const std::array<bool, 8>& shapes) {
     RealGroup(10, 0.0);
     RealGroup(20, 0.0);
     switch (static_cast<ApertureShape>(k)) {
-      case ApertureShape::Octagon: FlashOctagon(0.0, 0.0, 1.0); break;
-      case ApertureShape::Square: FlashSquare(0.0, 0.0, 1.0); break;
-      case ApertureShape::Passer: FlashTarget(0.0, 0.0, 1.0); break;
-      case ApertureShape::Isolation: FlashRing(0.0, 0.0, 1.0); break;
-      case ApertureShape::Thermal: FlashThermal(0.0, 0.0, 1.0); break;
-      default: FlashRound(0.0, 0.0, 1.0); break;
+      case ApertureShape::Octagon:
+        FlashOctagon(0.0, 0.0, 1.0);
+        break;
+      case ApertureShape::Square:
+        FlashSquare(0.0, 0.0, 1.0);
+        break;
+      case ApertureShape::Passer:
+        FlashTarget(0.0, 0.0, 1.0);
+        break;
+      case ApertureShape::Isolation:
+        FlashRing(0.0, 0.0, 1.0);
+        break;
+      case ApertureShape::Thermal:
+        FlashThermal(0.0, 0.0, 1.0);
+        break;
+      default:
+        FlashRound(0.0, 0.0, 1.0);
+        break;
     }
     DxfText("  0\r\nENDBLK\r\n  8\r\n0");
     hasBlock_[k] = true;

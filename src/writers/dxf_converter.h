@@ -21,7 +21,7 @@ inline constexpr std::string_view kDxfTemplateName = "KOVRAN.DXP";
 
 /// The block of each pad shape 0..6 (shape 3, the rectangle, never gets one: it is
 /// drawn in place, as is the oval, shape 7).
-inline constexpr std::array<std::string_view, 7> ShapeBlockName = {"RUND",    "ACHTECK", "QUADRAT", "RECT",
+inline constexpr std::array<std::string_view, 7> ShapeBlockName = {"RUND",   "ACHTECK", "QUADRAT", "RECT",
                                                                    "PASSER", "RING",    "THERMAL"};
 
 /// One point of a track being collected, in mm, with the aperture in force when it
@@ -56,7 +56,8 @@ class TDxfConverter : public TConverter {
   void FlashRing(double x, double y, double size) override;
   void FlashThermal(double x, double y, double size) override;
   void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
-  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle, double width) override;
+  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
+               double width) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   /// The converter's abort test, then the output's Failed.
   void CheckAbort() override;

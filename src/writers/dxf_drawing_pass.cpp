@@ -69,11 +69,14 @@ class DxfReading : public GerberPass {
       }
       return;
     }
-    if (dxf_.TrackEmpty()) dxf_.AddTrackNode({state.PrevX, state.PrevY, dxf_.ApertureWidth, dxf_.SquareAperture});
+    if (dxf_.TrackEmpty())
+      dxf_.AddTrackNode({state.PrevX, state.PrevY, dxf_.ApertureWidth, dxf_.SquareAperture});
     dxf_.AddTrackNode({dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, dxf_.SquareAperture});
   }
 
-  void FlashRule() override { dxf_.DxfFlash(aperture_.Shape, dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, aperture_.Height); }
+  void FlashRule() override {
+    dxf_.DxfFlash(aperture_.Shape, dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, aperture_.Height);
+  }
 
  private:
   TDxfConverter& dxf_;

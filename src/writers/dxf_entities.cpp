@@ -240,9 +240,14 @@ void TDxfConverter::DrawArc(double cx, double cy, double radius, double startAng
 
 void TDxfConverter::DxfFlash(std::int16_t shape, double x, double y, double width, double height) {
   switch (static_cast<ApertureShape>(shape)) {
-    case ApertureShape::Rectangle: FlashRectangle(x, y, width, height); return;
-    case ApertureShape::Oval: FlashOval(x, y, width, height); return;
-    default: break;
+    case ApertureShape::Rectangle:
+      FlashRectangle(x, y, width, height);
+      return;
+    case ApertureShape::Oval:
+      FlashOval(x, y, width, height);
+      return;
+    default:
+      break;
   }
   const std::size_t k = shape >= 0 && shape < static_cast<std::int16_t>(ShapeBlockName.size()) ? shape : 0;
   if (hasBlock_[k]) {

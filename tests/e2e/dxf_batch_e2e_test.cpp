@@ -76,10 +76,10 @@ class DxfBatchTest : public ::testing::Test {
 };
 
 // Gerber units of 0.0254 mm.
-const std::vector<std::string> kBoardA = {"D10", "X0Y0D02", "X1000Y0D01", "X1000Y1000D01", "D11",
-                                          "X500Y500D03", "X600Y500D03", "M02"};
-const std::vector<std::string> kBoardB = {"D12", "X0Y0D03", "D13", "X1000Y0D03", "D10", "G75", "X0Y500D02",
-                                          "G03X0Y500I250J0D01", "M02"};
+const std::vector<std::string> kBoardA = {"D10", "X0Y0D02",     "X1000Y0D01",  "X1000Y1000D01",
+                                          "D11", "X500Y500D03", "X600Y500D03", "M02"};
+const std::vector<std::string> kBoardB = {
+    "D12", "X0Y0D03", "D13", "X1000Y0D03", "D10", "G75", "X0Y500D02", "G03X0Y500I250J0D01", "M02"};
 
 TEST_F(DxfBatchTest, EveryMatchingFileBecomesItsDrawing) {
   fs::create_directory(work.File("boards"));

@@ -47,7 +47,8 @@ class JsonParser {
     throw std::runtime_error("JSON: " + what + " at " + std::to_string(pos_));
   }
   void SkipBlanks() {
-    while (pos_ < text_.size() && std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos) ++pos_;
+    while (pos_ < text_.size() && std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos)
+      ++pos_;
   }
   char Peek() {
     SkipBlanks();
@@ -111,7 +112,8 @@ class JsonParser {
     }
     if (Literal("null")) return value;
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[pos_]) != std::string_view::npos)
+    while (pos_ < text_.size() &&
+           std::string_view("+-0123456789.eE").find(text_[pos_]) != std::string_view::npos)
       ++pos_;
     if (start == pos_) Fail("unexpected character");
     value.Type = Json::Kind::Number;
@@ -158,18 +160,31 @@ class JsonParser {
       if (pos_ >= text_.size()) Fail("unterminated escape");
       const char e = text_[pos_++];
       switch (e) {
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           unsigned code = Hex4();
-          if (code >= 0xD800 && code < 0xDC00 && Literal("\\u")) code = 0x10000 + ((code - 0xD800) << 10) + (Hex4() - 0xDC00);
+          if (code >= 0xD800 && code < 0xDC00 && Literal("\\u"))
+            code = 0x10000 + ((code - 0xD800) << 10) + (Hex4() - 0xDC00);
           AppendUtf8(out, code);
           break;
         }
-        default: out += e; break;  // \" \\ \/
+        default:
+          out += e;
+          break;  // \" \\ \/
       }
     }
   }
@@ -190,7 +205,9 @@ std::map<std::string, int> Counts(const Json& object) {
   return out;
 }
 
-std::string ScriptPath() { return (std::filesystem::path(__FILE__).parent_path() / "ezdxf_check.py").string(); }
+std::string ScriptPath() {
+  return (std::filesystem::path(__FILE__).parent_path() / "ezdxf_check.py").string();
+}
 
 }  // namespace
 
@@ -240,7 +257,8 @@ DxfReport CheckDxf(const std::string& path) {
   std::string problems;
   for (const std::string& error : report.AuditErrors) problems += "\n  error " + error;
   for (const std::string& fix : report.AuditFixes) {
-    const bool ezdxfOwnSeqEnd = fix.find("SEQEND") != std::string::npos && fix.find("owner handle #None") != std::string::npos;
+    const bool ezdxfOwnSeqEnd =
+        fix.find("SEQEND") != std::string::npos && fix.find("owner handle #None") != std::string::npos;
     if (!ezdxfOwnSeqEnd) problems += "\n  fix " + fix;
   }
   if (problems.empty()) return ::testing::AssertionSuccess();

@@ -30,7 +30,7 @@ struct DxfReport {
   std::string Version;  // "AC1009" for a drawing without $ACADVER
   std::vector<std::string> AuditErrors;
   std::vector<std::string> AuditFixes;
-  std::vector<std::string> Layers;  // the layer table, in order
+  std::vector<std::string> Layers;                           // the layer table, in order
   std::map<std::string, std::map<std::string, int>> Blocks;  // user block → entity type → count
   std::map<std::string, int> Entities;                       // model space: type → count
   std::map<std::string, int> EntityLayers;                   // model space: layer → count

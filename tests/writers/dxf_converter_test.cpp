@@ -25,11 +25,14 @@ std::vector<std::string> BlockNames(const std::vector<std::string>& entities) {
 }
 
 TEST_F(DxfTest, SmallBoardIsExactlyHeaderTemplateBlocksAndEntities) {
+  // clang-format off
   WriteTemplate({"& Kommentar", "  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", " 70",
                  "&NUM_EBENEN", "&XYZ", "", "&EBENENZUORDNUNG", "&", "&num_ebenen", " &NUM_EBENEN", "  0",
                  "ENDTAB", "  0", "ENDSEC"});
+  // clang-format on
   auto dxf = Convert({"D10", "X0Y0D03"});
   ASSERT_FALSE(dxf->Aborted) << Listing(MessageTexts());
+  // clang-format off
   const std::vector<std::string> expected = {
       // header: the pad lands on (5.08, 5.08); the extents are 1.1 times that
       "  0", "SECTION", "  2", "HEADER", "999", "GERBER-CONVERTER 1.x DXF Output",  //
@@ -52,6 +55,7 @@ TEST_F(DxfTest, SmallBoardIsExactlyHeaderTemplateBlocksAndEntities) {
       "  0", "INSERT", "  8", "0", "  2", "RUND", " 10", "5.08", " 20", "5.08",                        //
       "  0", "ENDSEC", "  0", "EOF",
   };
+  // clang-format on
   const std::string output = Output();
   EXPECT_EQ(DxfLines(output), expected) << Listing(DxfLines(output));
   EXPECT_EQ(output.substr(output.size() - 5), "EOF\r\n");
@@ -69,10 +73,13 @@ TEST_F(DxfTest, EqualLayerNamesGiveOneEntryAndTwoLayers) {
   Settings.DxfPadColor = 5;
   auto dxf = Convert({"D10", "X0Y0D03"});
   const std::vector<std::string> lines = DxfLines(Output());
+  // clang-format off
   const std::vector<std::string> expected = {"     2", "  0",    "LAYER", "  2", "KUPFER", " 70",
                                              "    64", " 62",    "     1", "  6", "CONTINUOUS"};
   ASSERT_GE(lines.size(), 32u + expected.size());
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 32 + 11), expected) << Listing(lines);
+  // clang-format on
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 32, lines.begin() + 32 + 11), expected)
+      << Listing(lines);
   EXPECT_EQ(lines[32 + 11], "  0");
   EXPECT_EQ(lines[32 + 12], "SECTION");
 }
@@ -92,8 +99,9 @@ TEST_F(DxfTest, WithoutPadsTheLowerLeftCornerLandsOneGridStepInside) {
   Settings.DxfOffsetX = 10;
   Settings.DxfOffsetY = 0;
   Convert({"D21", "X1000Y500D02", "X3000Y500D01", "X3000Y800D01"});
-  EXPECT_EQ(DxfEntities(EntityLines()),
-            std::vector<std::string>{"POLYLINE UNTEN open W(1.0,1.0) V(12.04,2.54) V(32.54,2.54) V(32.54,6.04)"});
+  EXPECT_EQ(
+      DxfEntities(EntityLines()),
+      std::vector<std::string>{"POLYLINE UNTEN open W(1.0,1.0) V(12.04,2.54) V(32.54,2.54) V(32.54,6.04)"});
   const std::vector<std::string> lines = DxfLines(Output());
   ASSERT_GE(lines.size(), 20u);
   // $EXTMAX and $LIMMAX: 1.1 × (XMax + OffsetX) = 1.1 × 32.54, 1.1 × (YMax + OffsetY) = 1.1 × 5.54
@@ -112,7 +120,7 @@ TEST_F(DxfTest, OneBlockPerShapeInUseInShapeOrder) {
       {{"D17", "X0Y0D03", "D16", "D15", "D14", "D11", "D10", "D12", "D13"},
        {"RUND", "ACHTECK", "QUADRAT", "PASSER", "RING", "THERMAL"}},
       {{"D12", "X0Y0D03", "D13", "X100Y0D03"}, {}},  // rectangles and ovals are drawn in place
-      {{"D18", "X0Y0D03"}, {"RUND"}},              // an unknown shape is inserted as round
+      {{"D18", "X0Y0D03"}, {"RUND"}},                // an unknown shape is inserted as round
       {{"D11", "X0Y0D03", "D21", "X10Y0D03"}, {"QUADRAT"}},
   };
   for (const Row& row : rows) {

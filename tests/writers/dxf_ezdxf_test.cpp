@@ -22,8 +22,8 @@ struct Board {
   std::vector<std::string> statements;
   std::vector<std::string> layers;
   std::map<std::string, Counts> blocks;
-  Counts entities;       // model space, by type
-  Counts entityLayers;   // model space, by layer
+  Counts entities;                                      // model space, by type
+  Counts entityLayers;                                  // model space, by layer
   std::vector<std::pair<std::string, double>> inserts;  // block and scale, in order
 };
 
@@ -58,9 +58,10 @@ TEST_F(DxfTest, EveryDrawingLoadsAndAuditsCleanInEzdxf) {
   const std::vector<Board> boards = {
       {"every aperture shape",
        nullptr,
-       {"G90", "D10", "X0Y0D03", "D11", "X100Y0D03", "D12", "X200Y0D03", "D13", "X300Y0D03", "D14", "X400Y0D03",
-        "D15", "X500Y0D03", "D16", "X600Y0D03", "D17", "X700Y0D03", "D18", "X800Y0D03", "D19", "X900Y0D03", "D21",
-        "X1000Y0D03", "D10", "X0Y0D02", "X1000Y200D01", "X0Y200D01", "D21", "X0Y300D02", "X1000Y300D01", "M02"},
+       {"G90",       "D10",          "X0Y0D03",   "D11", "X100Y0D03", "D12",          "X200Y0D03",  "D13",
+        "X300Y0D03", "D14",          "X400Y0D03", "D15", "X500Y0D03", "D16",          "X600Y0D03",  "D17",
+        "X700Y0D03", "D18",          "X800Y0D03", "D19", "X900Y0D03", "D21",          "X1000Y0D03", "D10",
+        "X0Y0D02",   "X1000Y200D01", "X0Y200D01", "D21", "X0Y300D02", "X1000Y300D01", "M02"},
        kLayers,
        {{"RUND", {{"POLYLINE", 1}}},
         {"ACHTECK", {{"POLYLINE", 1}}},
@@ -70,8 +71,15 @@ TEST_F(DxfTest, EveryDrawingLoadsAndAuditsCleanInEzdxf) {
         {"THERMAL", {{"POLYLINE", 4}}}},
        {{"INSERT", 9}, {"POLYLINE", 4}},
        {{"0", 9}, {"UNTEN", 2}, {"AUGEN", 2}},
-       {{"RUND", 1.0}, {"QUADRAT", 2.0}, {"PASSER", 4.0}, {"RING", 5.0}, {"THERMAL", 6.0}, {"ACHTECK", 7.0},
-        {"RUND", 8.0}, {"RUND", 0.0}, {"QUADRAT", 1.0}}},
+       {{"RUND", 1.0},
+        {"QUADRAT", 2.0},
+        {"PASSER", 4.0},
+        {"RING", 5.0},
+        {"THERMAL", 6.0},
+        {"ACHTECK", 7.0},
+        {"RUND", 8.0},
+        {"RUND", 0.0},
+        {"QUADRAT", 1.0}}},
       {"arcs in both quadrant modes",
        nullptr,
        {"D10", "G74", "X0Y0D02", "G03X100Y100I100J0D01", "G02X200Y0I0J100D01", "G75", "X300Y0D02",

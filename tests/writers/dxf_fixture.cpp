@@ -122,7 +122,9 @@ std::vector<std::string> DxfEntities(const std::vector<std::string>& lines) {
     } else if (last.rfind("BLOCK", 0) == 0 && code == 2) {
       append(" " + value);
     } else if (last.rfind("BLOCK", 0) == 0 && (code == 70 || code == 10 || code == 20)) {
-      append(code == 70 ? " F" + value.substr(value.find_first_not_of(' ')) : code == 10 ? " (" + value + "," : value + ")");
+      append(code == 70   ? " F" + value.substr(value.find_first_not_of(' '))
+             : code == 10 ? " (" + value + ","
+                          : value + ")");
     } else {
       append(" G" + std::to_string(code) + "=" + value);
     }
@@ -182,7 +184,9 @@ void DxfTest::WriteTable(const std::vector<TAperture>& records) {
   dir_.Write("KOVRAN.COD", bytes);
 }
 
-void DxfTest::WriteTemplate(const std::vector<std::string>& lines) { dir_.Write("KOVRAN.DXP", DxfJoin(lines)); }
+void DxfTest::WriteTemplate(const std::vector<std::string>& lines) {
+  dir_.Write("KOVRAN.DXP", DxfJoin(lines));
+}
 
 std::unique_ptr<TDxfConverter> DxfTest::Convert(const std::vector<std::string>& statements) {
   auto dxf = std::make_unique<TDxfConverter>(" Konvertiere Gerber-Daten ", WriteGerber(statements));

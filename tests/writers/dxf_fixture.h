@@ -41,7 +41,8 @@ class DxfScriptedUI : public ScriptedUI {
   std::deque<std::string> OutputNames;
   std::vector<Prompt> Prompts;
 
-  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed, std::string_view defaultExt) override;
+  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
+                            std::string_view defaultExt) override;
 };
 
 class DxfTest : public ::testing::Test {

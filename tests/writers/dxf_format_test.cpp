@@ -1,9 +1,9 @@
 // The DXF line formats and the layer-name rules.
+#include "writers/dxf_format.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "writers/dxf_format.h"
 
 namespace kovran {
 namespace {
@@ -24,9 +24,16 @@ TEST(DxfFormat, RealsHaveSevenDecimalsWithoutTrailingZeros) {
     std::string text;
   };
   const Row rows[] = {
-      {0.0, "0.0"},          {2.54, "2.54"},          {-0.25, "-0.25"},     {1.0 / 3.0, "0.3333333"},
-      {10.0, "10.0"},        {-5.08, "-5.08"},        {0.00000006, "0.0000001"},
-      {0.00000004, "0.0"},   {12345.6789, "12345.6789"}, {0.4142135623730951, "0.4142136"},
+      {0.0, "0.0"},
+      {2.54, "2.54"},
+      {-0.25, "-0.25"},
+      {1.0 / 3.0, "0.3333333"},
+      {10.0, "10.0"},
+      {-5.08, "-5.08"},
+      {0.00000006, "0.0000001"},
+      {0.00000004, "0.0"},
+      {12345.6789, "12345.6789"},
+      {0.4142135623730951, "0.4142136"},
   };
   for (const Row& row : rows) EXPECT_EQ(DxfReal(row.value), row.text) << row.value;
 }
@@ -36,12 +43,9 @@ TEST(DxfFormat, LayerNamesUpperCaseAsciiAndLatinLetters) {
     std::string name, upper;
   };
   const Row rows[] = {
-      {"Unten", "UNTEN"},
-      {"Lötseite oben", "LÖTSEITE OBEN"},
-      {"äöüàþ", "ÄÖÜÀÞ"},
-      {"ß÷ÿ", "ß÷ÿ"},  // no single capital of the same length
-      {"φ-1", "φ-1"},
-      {"\xC3", "\xC3"},  // a cut sequence stays as it is
+      {"Unten", "UNTEN"}, {"Lötseite oben", "LÖTSEITE OBEN"},
+      {"äöüàþ", "ÄÖÜÀÞ"}, {"ß÷ÿ", "ß÷ÿ"},    // no single capital of the same length
+      {"φ-1", "φ-1"},     {"\xC3", "\xC3"},  // a cut sequence stays as it is
   };
   for (const Row& row : rows) EXPECT_EQ(DxfUpperCase(row.name), row.upper) << row.name;
 }
@@ -54,12 +58,12 @@ TEST(DxfFormat, LayerNamesBecomeWindows1252Bytes) {
       {"UNTEN 2", "UNTEN 2"},
       {"LÖT", "L\xD6T"},
       {"Ä\xC2\xA0", "\xC4\xA0"},
-      {"A\r\nB", "A__B"},        // would break the line structure
+      {"A\r\nB", "A__B"},  // would break the line structure
       {"\x7F", "_"},
-      {"\xC2\x85", "_"},         // a C1 control character
-      {"φ€", "__"},              // outside Latin-1
-      {"\xC3", "_"},             // a cut sequence
-      {"\x80Z", "_Z"},           // a stray continuation byte
+      {"\xC2\x85", "_"},            // a C1 control character
+      {"φ€", "__"},                 // outside Latin-1
+      {"\xC3", "_"},                // a cut sequence
+      {"\x80Z", "_Z"},              // a stray continuation byte
       {"\xF0\x9F\x98\x80!", "_!"},  // one character of four bytes
   };
   for (const Row& row : rows) EXPECT_EQ(DxfNameBytes(row.name), row.bytes) << row.name;

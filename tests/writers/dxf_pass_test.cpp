@@ -22,7 +22,9 @@ TEST_F(DxfPrimitiveTest, RoundTrackHasTaperedEndsLineByLine) {
   const auto vertex = [](const char* x) {
     return std::vector<std::string>{"  0", "VERTEX", "  8", "Unten", " 10", x, " 20", "0.0"};
   };
-  const auto widths = [](const char* a, const char* b) { return std::vector<std::string>{" 40", a, " 41", b}; };
+  const auto widths = [](const char* a, const char* b) {
+    return std::vector<std::string>{" 40", a, " 41", b};
+  };
   std::vector<std::string> expected = {"  0", "POLYLINE", "  8", "Unten", " 66", "     1", " 70", "     0"};
   for (const auto& part : {widths("1.0", "1.0"), vertex("-0.5"), widths("0.3", "0.85"), vertex("-0.25"),
                            widths("0.85", "1.0"), vertex("0.0"), widths("1.0", "1.0"), vertex("10.0"),
@@ -44,7 +46,8 @@ TEST_F(DxfPrimitiveTest, TrackEndsFollowTheEndSegments) {
        "POLYLINE Unten open W(2.0,2.0) V(0.0,-1.0) V(0.0,10.0) V(11.0,10.0)"},
       {"round, the widths of the second and the last node",
        {{0, 0, 1, false}, {10, 0, 1, false}, {10, 10, 2, false}},
-       "POLYLINE Unten open W(1.0,1.0) V(-0.5,0.0) W(0.3,0.85) V(-0.25,0.0) W(0.85,1.0) V(0.0,0.0) W(1.0,1.0) "
+       "POLYLINE Unten open W(1.0,1.0) V(-0.5,0.0) W(0.3,0.85) V(-0.25,0.0) W(0.85,1.0) V(0.0,0.0) "
+       "W(1.0,1.0) "
        "V(10.0,0.0) V(10.0,10.0) W(2.0,1.7) V(10.0,10.5) W(1.7,0.6) V(10.0,11.0)"},
       {"the first node's flag governs both ends",
        {{0, 0, 1, true}, {-10, 0, 1, false}},
@@ -61,7 +64,8 @@ TEST_F(DxfPrimitiveTest, TrackEndsFollowTheEndSegments) {
     EXPECT_TRUE(dxf_->TrackEmpty()) << row.name;
     dxf_->FlushTrack();  // an empty track writes nothing
     const std::vector<std::string> entities = DxfEntities(ClosedOutput());
-    EXPECT_EQ(entities, row.entity.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.entity})
+    EXPECT_EQ(entities,
+              row.entity.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.entity})
         << row.name;
   }
 }
@@ -90,7 +94,9 @@ TEST_F(DxfPassTest, StatementsBecomeTracksArcsAndPads) {
       "V(10.0,0.0) W(1.0,0.85) V(10.25,0.0) W(0.85,0.3) V(10.5,0.0)";
   const std::vector<Row> rows = {
       {"round track", {"D10", "X0Y0D02", "X10Y0D01"}, {roundTrack}},
-      {"square track", {"D21", "X0Y0D02", "X10Y0D01"}, {"POLYLINE UNTEN open W(1.0,1.0) V(-0.5,0.0) V(10.5,0.0)"}},
+      {"square track",
+       {"D21", "X0Y0D02", "X10Y0D01"},
+       {"POLYLINE UNTEN open W(1.0,1.0) V(-0.5,0.0) V(10.5,0.0)"}},
       {"a pen-down run is one polyline",
        {"D21", "X0Y0D02", "X10Y0D01", "X10Y10D01", "Y20D01", "X0D01"},
        {"POLYLINE UNTEN open W(1.0,1.0) V(-0.5,0.0) V(10.0,0.0) V(10.0,10.0) V(10.0,20.0) V(-0.5,20.0)"}},
@@ -105,20 +111,23 @@ TEST_F(DxfPassTest, StatementsBecomeTracksArcsAndPads) {
         "POLYLINE UNTEN open W(1.0,1.0) V(19.5,0.0) V(30.5,0.0)"}},
       {"an aperture change goes on with the run",
        {"D10", "X0Y0D02", "X10Y0D01", "D20", "X20Y0D01"},
-       {"POLYLINE UNTEN open W(1.0,1.0) V(-0.5,0.0) W(0.3,0.85) V(-0.25,0.0) W(0.85,1.0) V(0.0,0.0) W(1.0,1.0) "
+       {"POLYLINE UNTEN open W(1.0,1.0) V(-0.5,0.0) W(0.3,0.85) V(-0.25,0.0) W(0.85,1.0) V(0.0,0.0) "
+        "W(1.0,1.0) "
         "V(10.0,0.0) V(20.0,0.0) W(0.5,0.425) V(20.125,0.0) W(0.425,0.15) V(20.25,0.0)"}},
       {"D01 alone draws nothing", {"D10", "X0Y0D02", "D01", "D02"}, {}},
       {"the program-end statement is not drawn", {"D10", "X0Y0D02", "X10Y0D01", "X20Y0D01M02"}, {roundTrack}},
       {"pads by shape",
-       {"D11", "X0Y0D03", "D21", "X0Y0D03", "D12", "X0Y0D03", "D13", "X0Y0D03", "D14", "X0Y0D03", "D15", "X0Y0D03",
-        "D16", "X0Y0D03", "D17", "X0Y0D03", "D18", "X0Y0D03", "D19", "X0Y0D03", "D10", "X0Y0D03"},
+       {"D11", "X0Y0D03", "D21", "X0Y0D03", "D12", "X0Y0D03", "D13", "X0Y0D03",
+        "D14", "X0Y0D03", "D15", "X0Y0D03", "D16", "X0Y0D03", "D17", "X0Y0D03",
+        "D18", "X0Y0D03", "D19", "X0Y0D03", "D10", "X0Y0D03"},
        {"INSERT QUADRAT (0.0,0.0) S(2.0,2.0)", "INSERT QUADRAT (0.0,0.0)",
         "POLYLINE AUGEN open V(-1.0,0.0) W(1.0,1.0) V(1.0,0.0)",
         "POLYLINE AUGEN closed W(0.75,0.75) V(0.75,-0.375) B(1.0) V(0.75,0.375) B(0.0) V(-0.75,0.375) B(1.0) "
         "V(-0.75,-0.375)",
-        "INSERT PASSER (0.0,0.0) S(4.0,4.0)", "INSERT RING (0.0,0.0) S(5.0,5.0)", "INSERT THERMAL (0.0,0.0) S(6.0,6.0)",
-        "INSERT ACHTECK (0.0,0.0) S(7.0,7.0)", "INSERT RUND (0.0,0.0) S(8.0,8.0)",  // shape code 9
-        "INSERT RUND (0.0,0.0) S(0.0,0.0)",                                          // undefined
+        "INSERT PASSER (0.0,0.0) S(4.0,4.0)", "INSERT RING (0.0,0.0) S(5.0,5.0)",
+        "INSERT THERMAL (0.0,0.0) S(6.0,6.0)", "INSERT ACHTECK (0.0,0.0) S(7.0,7.0)",
+        "INSERT RUND (0.0,0.0) S(8.0,8.0)",  // shape code 9
+        "INSERT RUND (0.0,0.0) S(0.0,0.0)",  // undefined
         "INSERT RUND (0.0,0.0)"}},
       {"G55 flashes", {"D11", "G55X0Y0"}, {"INSERT QUADRAT (0.0,0.0) S(2.0,2.0)"}},
       {"a pad before any aperture select is drawn, not inserted: no block exists for it",
@@ -163,7 +172,8 @@ TEST_F(DxfPassTest, AMillionSegmentsAreOnePolyline) {
   constexpr int kSegments = 1000000;
   std::string text = "D21*\r\nX0Y0D02*\r\n";
   text.reserve(static_cast<std::size_t>(kSegments) * 16);
-  for (int n = 1; n <= kSegments; ++n) text += "X" + std::to_string(n) + "Y" + std::to_string(n % 2) + "D01*\r\n";
+  for (int n = 1; n <= kSegments; ++n)
+    text += "X" + std::to_string(n) + "Y" + std::to_string(n % 2) + "D01*\r\n";
   text += "X0Y0D02*\r\n";
   dir_.Write("BOARD.GRB", text);
   TDxfConverter dxf(" Konvertiere Gerber-Daten ", dir_.File("BOARD.GRB"));
@@ -172,7 +182,8 @@ TEST_F(DxfPassTest, AMillionSegmentsAreOnePolyline) {
   EXPECT_TRUE(dxf.TrackEmpty());
   const std::string output = Output();
   std::size_t polylines = 0, vertices = 0;
-  for (std::size_t at = output.find("ENTITIES"); (at = output.find("\r\n  0\r\n", at)) != std::string::npos; at += 6) {
+  for (std::size_t at = output.find("ENTITIES"); (at = output.find("\r\n  0\r\n", at)) != std::string::npos;
+       at += 6) {
     if (output.compare(at + 7, 10, "POLYLINE\r\n") == 0) ++polylines;
     if (output.compare(at + 7, 8, "VERTEX\r\n") == 0) ++vertices;
   }
