@@ -50,18 +50,22 @@ std::string PageName(int n) {
   return name;
 }
 
-MmBox BoxOf(const GrayPage& page, bool dark) {
+/// The box of the dark (or light) pixels whose centres lie in the region (mm).
+MmBox BoxOf(const GrayPage& page, bool dark, double rx0, double ry0, double rx1, double ry1) {
   int x0 = page.Width, y0 = page.Height, x1 = -1, y1 = -1;
+  const double mm = 25.4 / page.Dpi;
   for (int y = 0; y < page.Height; ++y) {
+    const double cy = (page.Height - y - 0.5) * mm;
+    if (cy < ry0 || cy > ry1) continue;
     const std::uint8_t* row = page.Pixels.data() + static_cast<std::size_t>(y) * page.Width;
     for (int x = 0; x < page.Width; ++x) {
-      if ((row[x] < kDarkBelow) != dark) continue;
+      const double cx = (x + 0.5) * mm;
+      if (cx < rx0 || cx > rx1 || (row[x] < kDarkBelow) != dark) continue;
       x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
   }
   MmBox box;
   if (x1 < 0) return box;
-  const double mm = 25.4 / page.Dpi;
   box.Empty = false;
   box.X0 = x0 * mm;
   box.X1 = (x1 + 1) * mm;
@@ -95,8 +99,11 @@ long GrayPage::DarkPixelsIn(double x0, double y0, double x1, double y1) const {
   return count;
 }
 
-MmBox GrayPage::DarkBox() const { return BoxOf(*this, true); }
-MmBox GrayPage::LightBox() const { return BoxOf(*this, false); }
+MmBox GrayPage::DarkBox() const { return BoxOf(*this, true, 0.0, 0.0, WidthMm(), HeightMm()); }
+MmBox GrayPage::LightBox() const { return BoxOf(*this, false, 0.0, 0.0, WidthMm(), HeightMm()); }
+MmBox GrayPage::LightBoxIn(double x0, double y0, double x1, double y1) const {
+  return BoxOf(*this, false, x0, y0, x1, y1);
+}
 
 bool GsResult::Clean() const {
   return ExitCode == 0 && Pages == 1 && Log.find("Error") == std::string::npos &&
@@ -107,7 +114,8 @@ GsResult RenderPostScript(const std::string& psFile, int dpi, const std::vector<
   TempDir out;
   SubprocessRun run;
   run.Program = "/usr/bin/gs";
-  run.Args = {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r" + std::to_string(dpi),
+  run.Args = {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-dGraphicsAlphaBits=4",
+              "-r" + std::to_string(dpi),
               "-sOutputFile=" + out.File("page-%03d.pgm")};
   for (const std::string& arg : extraArgs) run.Args.push_back(arg);
   run.Args.push_back(psFile);

@@ -37,6 +37,8 @@ struct GrayPage {
   MmBox DarkBox() const;
   /// The same for the light pixels.
   MmBox LightBox() const;
+  /// The smallest box holding every light pixel whose centre lies in the box (mm).
+  MmBox LightBoxIn(double x0, double y0, double x1, double y1) const;
   /// The area of one pixel in mm².
   double PixelArea() const { return (25.4 / Dpi) * (25.4 / Dpi); }
 };
@@ -50,7 +52,8 @@ struct GsResult {
   bool Clean() const;
 };
 
-/// Renders `psFile` at `dpi` with gs -dSAFER -dBATCH -dNOPAUSE into 8-bit grey;
+/// Renders `psFile` at `dpi` with gs -dSAFER -dBATCH -dNOPAUSE into 8-bit grey, edges
+/// anti-aliased (so a pixel is dark when the artwork covers about half of it);
 /// `extraArgs` come before the file (e.g. "-dFIXEDMEDIA", "-sPAPERSIZE=a4").
 GsResult RenderPostScript(const std::string& psFile, int dpi, const std::vector<std::string>& extraArgs = {});
 
