@@ -92,6 +92,8 @@ FileDialog::FileDialog(const std::string& wildcard, std::string title, std::stri
   ReadDirectory();
 }
 
+const std::vector<FileEntry>& FileDialog::Entries() const { return list_->Entries(); }
+
 void FileDialog::ReadDirectory() {
   info_->SetPath(directory_ + wildcard_);
   input_->SetWildcard(wildcard_);

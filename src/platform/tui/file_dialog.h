@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/tui/commands.h"
 #include "platform/tui/window.h"
 
 namespace kovran::tui {
 
+struct FileEntry;
 class FileInputLine;
 class FileList;
 class FileInfoPane;
@@ -40,6 +42,8 @@ class FileDialog : public Dialog {
   /// The directory listed, absolute and ending in "/".
   const std::string& Directory() const { return directory_; }
   const std::string& Wildcard() const { return wildcard_; }
+  /// The entries listed.
+  const std::vector<FileEntry>& Entries() const;
 
   void HandleEvent(Event& event) override;
   /// A wildcard or a directory in the line lists that instead and keeps the dialog
