@@ -1,0 +1,136 @@
+// The convert command: the writer of the output kind, the interactive road, and the
+// batch loop over every file of the mask.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apertures/aperture.h"
+#include "gerber/converter.h"
+#include "platform/os/dos_files.h"
+#include "settings/program_exit.h"
+#include "settings/settings.h"
+#include "shell/convert_command.h"
+#include "shell_fixture.h"
+#include "support/scripted_ui.h"
+#include "writers/bld_converter.h"
+#include "writers/dxf_converter.h"
+#include "writers/ps_converter.h"
+
+namespace kovran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConvertCommandTest : public ShellTest {
+ protected:
+  ConvertCommandTest() {
+    programDir.Write("KOVRAN.PSP", "/bd { bind def } bind def\r\n");
+    TAperture round;
+    round.Name = ApertureName(10);
+    round.SizeX = 1.0;
+    round.DCode = 10;
+    const TAperture::Record record = round.Encode();
+    programDir.Write("KOVRAN.COD", std::string(record.begin(), record.end()));
+  }
+
+  /// Exit code of BatchConvert, which must end the program.
+  int RunBatch() {
+    try {
+      BatchConvert();
+    } catch (const ProgramExit& end) {
+      return end.Code;
+    }
+    ADD_FAILURE() << "BatchConvert returned";
+    return -1;
+  }
+
+  TempDir work;
+  ScriptedUI ui;
+};
+
+TEST_F(ConvertCommandTest, TheOutputKindChoosesTheWriter) {
+  work.Write("B.GRB", "D10*X0Y0D03*\r\n");
+  const std::string name = work.File("B.GRB");
+  auto ps = NewConverter(0, kConvertTitle, name, true);
+  ASSERT_NE(dynamic_cast<TPsConverter*>(ps.get()), nullptr);
+  EXPECT_TRUE(dynamic_cast<TPsConverter*>(ps.get())->PanelMode);
+  EXPECT_NE(dynamic_cast<TDxfConverter*>(NewConverter(1, kConvertTitle, name, true).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TBldConverter*>(NewConverter(2, kConvertTitle, name, false).get()), nullptr);
+  auto other = NewConverter(7, kConvertTitle, name, false);
+  ASSERT_NE(dynamic_cast<TPsConverter*>(other.get()), nullptr);
+  EXPECT_FALSE(dynamic_cast<TPsConverter*>(other.get())->PanelMode);
+  ASSERT_FALSE(ui.Windows.empty());
+  EXPECT_EQ(ui.Windows.back()->Title, " Konvertiere Gerber-Daten ");
+}
+
+TEST_F(ConvertCommandTest, InteractivelyTheChosenFileIsConvertedAndTheWindowWaits) {
+  work.Write("B.GRB", "D10*X0Y0D03*\r\n");
+  ui.ChosenFiles = {work.File("B.GRB")};
+  ConvertCommand(false);
+  ASSERT_EQ(ui.FileChoices.size(), 1u);
+  EXPECT_EQ(ui.FileChoices[0].Wildcard, "*.GRB");
+  EXPECT_EQ(ui.FileChoices[0].Title, "Wähle Gerber-Datei");
+  EXPECT_EQ(ui.FileChoices[0].HistoryList, 2);
+  ASSERT_EQ(ui.Windows.size(), 1u);
+  EXPECT_EQ(ui.Windows[0]->WaitForOkCalls, 1);
+  EXPECT_TRUE(ui.Windows[0]->Closed);
+
+  // Cancelled: nothing is converted.
+  ConvertCommand(false);
+  EXPECT_EQ(ui.Windows.size(), 1u);
+}
+
+TEST_F(ConvertCommandTest, BatchConvertsEveryMatchingFileInDirectoryOrderAndEndsWithZero) {
+  BatchMode = true;
+  const std::vector<std::string> names = {"A.GRB", "b.grb", "C.GRB"};
+  for (const std::string& name : names) work.Write(name, "D10*X0Y0D03*X100Y100D03*\r\n");
+  work.Write("D.TXT", "D10*");
+  work.Write(".E.GRB", "D10*");
+  fs::create_directory(work.File("F.GRB"));
+  std::vector<std::string> order;
+  for (const DirEntry& entry : FindFiles(work.File("*.GRB"), 0)) order.push_back(entry.Name);
+  ASSERT_EQ(order.size(), 3u);
+
+  BatchFileMask = work.File("*.GRB");
+  EXPECT_EQ(RunBatch(), 0);
+  EXPECT_EQ(BatchFileMask, work.Path() + "/");
+  ASSERT_EQ(ui.Windows.size(), 3u);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_TRUE(ScriptedUI::RowText(*ui.Windows[i], 2).find(order[i]) != std::string::npos)
+        << i << ": " << ScriptedUI::RowText(*ui.Windows[i], 2);
+    EXPECT_EQ(ui.Windows[i]->WaitForOkCalls, 0);
+    const SplitName parts = FSplit(order[i]);
+    EXPECT_TRUE(fs::exists(work.File(parts.Name + ".PS"))) << order[i];
+  }
+  EXPECT_FALSE(fs::exists(work.File("D.PS")));
+  EXPECT_TRUE(ui.Messages.empty());
+}
+
+TEST_F(ConvertCommandTest, AFileGoneBeforeItsTurnIsReportedAndTheRunGoesOn) {
+  BatchMode = true;
+  for (const char* name : {"A.GRB", "B.GRB", "C.GRB"}) work.Write(name, "D10*X0Y0D03*\r\n");
+  std::vector<std::string> order;
+  for (const DirEntry& entry : FindFiles(work.File("*.GRB"), 0)) order.push_back(entry.Name);
+  ASSERT_EQ(order.size(), 3u);
+  // The first file uses an undefined D-code; while its list of used D-codes is open,
+  // the second file disappears.
+  work.Write(order[0], "D11*X0Y0D03*\r\n");
+  ui.OnUsedList = [&](TApertureTable&) {
+    fs::remove(work.File(order[1]));
+    return UsedListResult{};
+  };
+  BatchFileMask = work.File("*.GRB");
+  EXPECT_EQ(RunBatch(), 0);
+  ASSERT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(ui.Messages[0].Text, "Datei " + work.File(order[1]) + " nicht gefunden !");
+  EXPECT_EQ(ui.Windows.size(), 3u);
+  EXPECT_TRUE(fs::exists(work.File(FSplit(order[0]).Name + ".PS")));
+  EXPECT_FALSE(fs::exists(work.File(FSplit(order[1]).Name + ".PS")));
+  EXPECT_TRUE(fs::exists(work.File(FSplit(order[2]).Name + ".PS")));
+}
+
+}  // namespace
+}  // namespace kovran::test
