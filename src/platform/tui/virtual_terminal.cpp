@@ -61,6 +61,7 @@ void VirtualTerminal::Show(const ScreenBuffer& buffer, Point cursor, bool cursor
 
 bool VirtualTerminal::Poll(Event& event, bool wait) {
   while (!script_.empty()) {
+    if (!wait && std::holds_alternative<std::function<void()>>(script_.front())) return false;
     Step step = std::move(script_.front());
     script_.pop_front();
     if (auto* e = std::get_if<Event>(&step)) {

@@ -23,7 +23,8 @@ class VirtualTerminal : public Terminal {
   explicit VirtualTerminal(int width = 80, int height = 25, bool color = true);
 
   // The script, in order. Each step is taken when the program next reads input, after
-  // it has brought the screen up to date.
+  // it has brought the screen up to date. The events before the next Then step count
+  // as typed ahead: a poll that does not wait takes them and stops at the step.
   void Key(KeyCode key);
   /// Every character as a key typed.
   void Type(std::string_view text);
@@ -35,7 +36,8 @@ class VirtualTerminal : public Terminal {
   void Click(int x, int y, bool doubleClick = false);
   /// The terminal takes a new size.
   void Resize(int width, int height);
-  /// Runs `step` (to look at the screen, or to script more) when it is reached.
+  /// Runs `step` (to look at the screen, or to script more) when the program waits
+  /// for input and the step is next.
   void Then(std::function<void()> step);
   void Push(const Event& event);
   bool ScriptEmpty() const { return script_.empty(); }
