@@ -21,6 +21,9 @@ TEST(MessageBoxBounds, FortyWideSevenHighPlusLineBreaksCentredAndLimited) {
       {"\r\r\r\r\r\r\r\r\r\r\r\r\r\r", {80, 23}, Rect(20, 3, 60, 20)},  // 21 rows, limited to 23 - 6
       {"a\rb", {100, 40}, Rect(30, 16, 70, 24)},
       {"a", {40, 8}, Rect(0, 1, 40, 6)},  // a low desktop still holds the buttons
+      // 35 columns of text: two rows wrap into four, the box grows by two.
+      {"Datei  (/tmp/verzeichnis/unterverzeichnis/platine.grb) nicht gefunden !", {80, 23},
+       Rect(20, 7, 60, 16)},
   };
   for (const Row& row : rows)
     EXPECT_EQ(MessageBoxBounds(row.text, row.desktop), row.expected) << row.text;
@@ -72,8 +75,9 @@ TEST_F(MessageBoxTest, AnswersByButtonLetterAndEsc) {
 
 TEST_F(MessageBoxTest, LongRowsWrapAtBlanks) {
   term.Then([&] {
-    EXPECT_EQ(term.Text(23, 11, 32), "Wert muß im Bereich 0.001 bis 1 ");
-    EXPECT_EQ(term.Text(23, 12, 8), "liegen. ");
+    // Two rows of text: the box is 8 high, at row 8.
+    EXPECT_EQ(term.Text(23, 10, 32), "Wert muß im Bereich 0.001 bis 1 ");
+    EXPECT_EQ(term.Text(23, 11, 8), "liegen. ");
   });
   term.Key(kbEnter);
   MessageBox("Wert muß im Bereich 0.001 bis 1 liegen.", BoxKind::Error, mbOK);

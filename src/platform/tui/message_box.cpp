@@ -17,6 +17,7 @@ namespace {
 constexpr int kWidth = 40;
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
+constexpr int kTextWidth = kWidth - 5;  // columns 3 .. 37
 
 }  // namespace
 
@@ -32,9 +33,12 @@ std::string_view BoxTitle(BoxKind kind) {
 }
 
 Rect MessageBoxBounds(std::string_view text, Point desktopSize) {
+  // 7 rows and one per line break; a text whose rows wrap gets a row for each
+  // further row, so no word of a message is lost (a long file name in it).
   const int breaks = static_cast<int>(std::count(text.begin(), text.end(), '\r'));
+  const int rows = static_cast<int>(StaticText::Layout(text, kTextWidth).size());
   // A desktop too low for the rule still gets a box that holds its buttons.
-  const int height = std::max(5, std::min(7 + breaks, desktopSize.y - 6));
+  const int height = std::max(5, std::min(7 + std::max(breaks, rows - 1), desktopSize.y - 6));
   const int x = (desktopSize.x - kWidth) / 2;
   const int y = (desktopSize.y - height) / 2;
   return Rect(x, y, x + kWidth, y + height);
@@ -46,7 +50,7 @@ std::uint16_t MessageBox(std::string_view text, BoxKind kind, unsigned buttons) 
   const Rect bounds = MessageBoxBounds(text, app->GetDesktop().Size());
   Dialog box(bounds, std::string(BoxTitle(kind)));
   const int h = bounds.Height();
-  box.Insert(std::make_unique<StaticText>(Rect(3, 2, kWidth - 2, std::max(3, h - 3)), std::string(text)));
+  box.Insert(std::make_unique<StaticText>(Rect(3, 2, 3 + kTextWidth, std::max(3, h - 3)), std::string(text)));
 
   struct Choice {
     unsigned flag;

@@ -1,5 +1,7 @@
 // Message boxes: 40 columns wide, 7 rows plus one per line break of the text (at most
-// the desktop height - 6), centred on the desktop, titled by their kind.
+// the desktop height - 6), centred on the desktop, titled by their kind. The text has
+// 35 columns; rows longer than that wrap at blanks, and the box grows by the rows the
+// wrapping adds.
 #pragma once
 
 #include <cstdint>
