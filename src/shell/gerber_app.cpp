@@ -1,0 +1,210 @@
+#include "shell/gerber_app.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "panel/panel_model.h"
+#include "platform/tui/change_dir_dialog.h"
+#include "platform/tui/desktop.h"
+#include "platform/tui/menu.h"
+#include "platform/tui/message_box.h"
+#include "platform/tui/palette.h"
+#include "platform/tui/status_line.h"
+#include "platform/tui/window.h"
+#include "settings/settings.h"
+#include "shell/commands.h"
+#include "shell/convert_command.h"
+#include "ui/windows/text_user_interface.h"
+
+extern char** environ;
+
+namespace kovran {
+
+namespace {
+
+using tui::AltKey;
+using tui::CtrlKey;
+using tui::FKey;
+using tui::NewItem;
+using tui::NewLine;
+using tui::NewSubmenu;
+
+// Commands of the menus whose operations the program does not have yet: the
+// interactive conversion (its output prompt), the option dialogs, the aperture-file
+// commands and the panel's placing and output. They stay disabled.
+const tui::CommandSet kNotYetBuilt{cmConvert,    cmPanelConvert, cmPanelOutput,     cmPanelTest, cmPanelPlace,
+                                   cmOptConvert, cmOptPostScript, cmOptDxf,         cmOptBld,    cmOptApertureFile,
+                                   cmOptMisc,    cmOptPlotter,   cmReadTool,        cmWriteTool, cmShowApertures};
+
+}  // namespace
+
+TGerberApp::TGerberApp(tui::Terminal& terminal) : tui::Application(terminal) {
+  SetMenuBar(InitMenuBar(Extent()));
+  SetStatusLine(InitStatusLine(Extent()));
+  tui::Window::MinimumSize = {11, 4};
+  PutEvent(tui::Event::Command(BatchMode ? cmConvert : cmInformation));
+  // The first screen is drawn while that command runs: the commands' state is right from it on.
+  UpdateCommands();
+}
+
+TGerberApp::~TGerberApp() { ResetPanel(); }
+
+std::unique_ptr<tui::MenuBar> TGerberApp::InitMenuBar(const tui::Rect& screen) {
+  tui::Rect r = screen;
+  r.b.y = r.a.y + 1;
+  std::vector<tui::MenuItem> menus{
+      NewSubmenu("~≡~", 0,
+                 {NewItem("~V~ideo Modus", "", tui::kbNoKey, cmVideoMode), NewLine(),
+                  NewItem("~I~nformation..", "", tui::kbNoKey, cmInformation)}),
+      NewSubmenu("~D~atei", 0,
+                 {NewItem("~K~onvertieren...", "F2", tui::kbF2, cmConvert), NewLine(),
+                  NewItem("~W~echsle Verzeichnis...", "F3", tui::kbF3, cmChangeDir),
+                  NewItem("~D~OS Shell", "", tui::kbNoKey, cmDosShell),
+                  NewItem("~E~nde", "Alt-E", AltKey('e'), cmQuit)}),
+      NewSubmenu("~N~utzen", 0,
+                 {NewItem("~K~onvertieren...", "Alt-F2", AltKey(tui::kbF2), cmPanelConvert),
+                  NewItem("~A~usgabe", "", tui::kbNoKey, cmPanelOutput),
+                  NewItem("~T~est auf A4", "", tui::kbNoKey, cmPanelTest),
+                  NewItem("~R~ücksetzen", "", tui::kbNoKey, cmPanelReset), NewLine(),
+                  NewItem("~P~lazieren", "", tui::kbNoKey, cmPanelPlace),
+                  NewItem("~D~rehen", "F5", tui::kbF5, cmZoom),
+                  NewItem("~V~erschieben", "Ctrl-F5", CtrlKey(tui::kbF5), cmResize),
+                  NewItem("~N~ächstes", "F6", tui::kbF6, cmNext),
+                  NewItem("~L~öschen", "Alt-F3", AltKey(tui::kbF3), cmClose)}),
+      NewSubmenu("~O~ptionen", 0,
+                 {NewItem("~K~onversion", "Alt-K", AltKey('k'), cmOptConvert),
+                  NewItem("~P~ostScript-Datei", "Alt-P", AltKey('p'), cmOptPostScript),
+                  NewItem("~D~XF-Datei", "", tui::kbNoKey, cmOptDxf),
+                  NewItem("~B~LD-Datei", "", tui::kbNoKey, cmOptBld),
+                  NewItem("Be~L~ichter", "", tui::kbNoKey, cmOptPlotter),
+                  NewItem("~S~onstiges", "", tui::kbNoKey, cmOptMisc)}),
+      NewSubmenu("~B~lenden", 0,
+                 {NewItem("~B~lenden-Datei", "F4", tui::kbF4, cmOptApertureFile),
+                  NewItem("~L~ese TOOL-Datei", "F8", tui::kbF8, cmReadTool),
+                  NewItem("~S~chreibe TOOL-Datei", "F9", tui::kbF9, cmWriteTool),
+                  NewItem("~Z~eige Blenden-Datei", "", tui::kbNoKey, cmShowApertures)}),
+  };
+  return std::make_unique<tui::MenuBar>(r, std::move(menus));
+}
+
+std::unique_ptr<tui::StatusLine> TGerberApp::InitStatusLine(const tui::Rect& screen) {
+  tui::Rect r = screen;
+  r.a.y = r.b.y - 1;
+  return std::make_unique<tui::StatusLine>(
+      r, std::vector<tui::StatusDef>{{0, 0xFFFF,
+                                      {{"~F2~ Konvertieren", tui::kbF2, cmConvert},
+                                       {"~F3~ Wechsle Verz.", tui::kbF3, cmChangeDir},
+                                       {"~F10~ Menu", tui::kbF10, cmMenu},
+                                       {"~ALT-F3~ Schließe", AltKey(tui::kbF3), cmClose},
+                                       {"~ALT-E~ Ende", AltKey('e'), cmQuit}}}});
+}
+
+void TGerberApp::UpdateCommands() {
+  // Panel pieces are PostScript only.
+  if (Settings.OutputKind == 1 || Settings.OutputKind == 2)
+    DisableCommands({cmPanelConvert});
+  else
+    EnableCommands({cmPanelConvert});
+  if (PanelPieces == nullptr)
+    DisableCommands({cmPanelPlace, cmPanelReset});
+  else
+    EnableCommands({cmPanelPlace, cmPanelReset});
+  if (PanelLayout == nullptr)
+    DisableCommands({cmPanelOutput, cmPanelTest});
+  else
+    EnableCommands({cmPanelOutput, cmPanelTest, cmPanelReset});
+  DisableCommands(kNotYetBuilt);
+}
+
+void TGerberApp::HandleEvent(tui::Event& event) {
+  tui::Application::HandleEvent(event);
+  if (event.what != tui::evCommand || !Dispatch(event.command)) return;
+  ClearEvent(event);
+  UpdateCommands();
+}
+
+bool TGerberApp::Dispatch(std::uint16_t command) {
+  switch (command) {
+    case cmConvert: ConvertCommand(false); return true;
+    case cmPanelConvert: ConvertCommand(true); return true;
+    case cmPanelReset: ResetPanel(); return true;
+    case cmInformation: InformationBox(); return true;
+    case cmChangeDir: ChangeDirectory(); return true;
+    case cmVideoMode: ToggleVideoMode(); return true;
+    case cmDosShell: DosShell(); return true;
+    default: return false;
+  }
+}
+
+void TGerberApp::InformationBox() {
+  // Character 3 centres a row.
+  tui::MessageBox("\x03Vantorelle 2.15\r\r\x03Gerberdaten Konversion\r", tui::BoxKind::Information, tui::mbOK);
+}
+
+void TGerberApp::ChangeDirectory() {
+  tui::ChangeDirDialog dialog(tui::cdNormal, kChangeDirHistory);
+  ExecView(dialog);
+}
+
+void TGerberApp::ToggleVideoMode() {
+  // A monochrome display has no other mode; colour and black-and-white differ in bit 0.
+  if ((ScreenMode() & 7) == 7) return;
+  SetScreenMode(ScreenMode() ^ 1);
+}
+
+void TGerberApp::DosShell() {
+  Suspend();
+  std::fputs("Zur Rückkehr ins Programm bitte EXIT tippen ...\n", stdout);
+  std::fflush(stdout);
+  RunShell();  // a shell that cannot start gives no message: the program simply returns
+  Resume();
+}
+
+bool RunShell() {
+  const char* shell = std::getenv("SHELL");
+  std::string program = shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
+  char* argv[] = {program.data(), nullptr};
+
+  // As system() does: the shell gets Ctrl+C and Ctrl+\, this program waits through them.
+  struct sigaction ignore {};
+  struct sigaction oldInt {};
+  struct sigaction oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ) == 0;
+  if (started) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  posix_spawnattr_destroy(&attr);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  return started;
+}
+
+void RunGerberApp(tui::Terminal& terminal) {
+  TGerberApp app(terminal);
+  TextUserInterface ui(app);
+  app.Run();
+}
+
+}  // namespace kovran
