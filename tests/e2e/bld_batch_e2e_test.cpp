@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,39 @@ TEST_F(BldBatchTest, BoardBeyondTheEditorsRangeIsConvertedCoarser) {
   EXPECT_NEAR(wide.Header.EditorUnit, 0.0635, 1e-12);
   ASSERT_EQ(wide.Items.size(), 1u);
   EXPECT_EQ(Describe(wide.Items[0]), "line (80,80) L1 to (6379,80) w=4");
+}
+
+TEST(BldExample, ShippedBoardBecomesADrawingByTheReadmeCommand) {
+  const fs::path examples = fs::path(KOVRAN_TEST_DATA) / ".." / ".." / "examples";
+  TempDir work;
+  fs::create_directory(work.File("examples"));
+  for (const char* name : {"BOARD.GRB", "BOARD.TOO", "EXAMPLE.CFG"})
+    fs::copy_file(examples / name, work.File(std::string("examples/") + name));
+  SubprocessRun run;
+  run.Program = KOVRAN_BINARY;
+  run.Args = {"/C=examples/EXAMPLE.CFG", "/KD", "examples/*.GRB"};
+  run.WorkDir = work.Path();
+  const SubprocessResult result = RunSubprocess(run);
+  ASSERT_EQ(result.ExitCode, 0) << result.Stdout << result.Stderr;
+  EXPECT_NE(result.Stderr.find("Konversion beendet."), std::string::npos) << result.Stderr;
+
+  const BldFile board = ReadBldFile(work.File("examples/BOARD.BLD"));
+  ASSERT_EQ(board.Problem, "");
+  std::set<std::string> kinds;
+  for (const BldItem& item : board.Items) {
+    SCOPED_TRACE(Describe(item));
+    kinds.insert(item.Kind);
+    EXPECT_TRUE(item.StrayBytes.empty());
+    EXPECT_TRUE(item.Layer == 1 || item.Layer == 3);
+    // The drawing starts near the 2.54 mm offset and fits the editor's 12000 units.
+    EXPECT_GE(item.X, 0);
+    EXPECT_LE(item.X, 12000);
+    EXPECT_GE(item.Y, 0);
+    EXPECT_LE(item.Y, 12000);
+  }
+  const std::set<std::string> everyKind = {"arc", "line", "oval", "octagon", "rect", "round", "square"};
+  EXPECT_EQ(kinds, everyKind) << DumpItems(board);
+  EXPECT_FALSE(fs::exists(work.File("examples/BOARD.PS")));
 }
 
 }  // namespace
