@@ -1,9 +1,9 @@
 #include "writers/ps_converter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "core/number_text.h"
 #include "files/file_messages.h"
 #include "files/text_file.h"
 #include "panel/panel_model.h"
@@ -46,14 +46,19 @@ void TPsConverter::Put(std::string_view line) {
   Aborted = Aborted || Output->Failed();
 }
 
+// The hot path of the writer: one line per primitive, built in place.
 void TPsConverter::PutPrimitive(std::initializer_list<double> operands, std::string_view name) {
-  line_.assign("  ");
+  constexpr std::size_t kMaxOperands = 6;
+  char line[2 + kMaxOperands * (kMaxIntStr + 1) + 8];
+  char* end = line;
+  *end++ = ' ';
+  *end++ = ' ';
   for (double operand : operands) {
-    line_ += IntStr(operand);
-    line_ += ' ';
+    end = PutIntStr(end, operand);
+    *end++ = ' ';
   }
-  line_ += name;
-  Output->WriteLine(line_);
+  end = std::copy(name.begin(), name.end(), end);
+  Output->WriteLine(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 std::string TPsConverter::OutputExt() const {

@@ -61,10 +61,8 @@ class TPsConverter : public TConverter {
 
   /// One output line; Aborted follows the output's failure.
   void Put(std::string_view line);
-  /// "  a b c ... NAME": the operands rounded to integers.
+  /// "  a b c ... NAME": at most six operands, each as IntStr prints it.
   void PutPrimitive(std::initializer_list<double> operands, std::string_view name);
-
-  std::string line_;  // reused for every primitive line
 };
 
 }  // namespace kovran

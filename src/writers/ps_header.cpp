@@ -1,5 +1,11 @@
 #include "writers/ps_header.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "core/number_text.h"
 #include "settings/settings.h"
 #include "writers/ps_page.h"
@@ -17,6 +23,16 @@ bool Inverse(const TSettings& settings) { return (settings.PsOptions & 1) != 0; 
 bool Mirrored(const TSettings& settings) { return (settings.PsOptions & 2) != 0; }
 
 }  // namespace
+
+char* PutIntStr(char* out, double x) {
+  if (std::isnan(x)) {
+    *out = '0';
+    return out + 1;
+  }
+  const double clamped = std::clamp(x, double{std::numeric_limits<std::int32_t>::min()},
+                                    double{std::numeric_limits<std::int32_t>::max()});
+  return std::to_chars(out, out + kMaxIntStr, static_cast<std::int32_t>(std::round(clamped))).ptr;
+}
 
 std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup& page) {
   return {

@@ -2,6 +2,7 @@
 // the prolog, the start of the drawing (also the head of a panel piece), the trailer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,14 @@
 namespace kovran {
 
 struct TSettings;
+
+/// The longest text PutIntStr writes: a sign and ten digits.
+inline constexpr std::size_t kMaxIntStr = 11;
+
+/// Writes IntStr(X) at `out` (room for kMaxIntStr bytes) without building a string, for
+/// the primitive lines: the same rounding (half away from zero), range (clamped to 32
+/// bits) and NaN rule. Returns the end of the text.
+char* PutIntStr(char* out, double x);
 struct TPsPageSetup;
 
 /// "%!PS-Adobe-2.0" to "%%EndComments": the title, the bounding box of the page box in

@@ -2,9 +2,11 @@
 // box, placement, and the lines that carry them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "settings/settings.h"
 #include "writers/ps_header.h"
 #include "writers/ps_page.h"
@@ -142,6 +144,18 @@ TEST(PsHeader, InverseOutputPaintsTheBoardWhiteOnABlackBox) {
   const std::vector<std::string> expected = {"  /innen 0 def", "  0 sgr", "  /grmit 0 def",
                                              "  -394 -394 7087 8661 fbox", "  1 sgr"};
   EXPECT_EQ(PsDrawingStartLines(page, settings), expected);
+}
+
+TEST(PsHeader, PrimitiveNumbersReadAsIntStrWrites) {
+  const double values[] = {0.0, -0.0, 0.4, -0.4, 0.5, -0.5, 2.5, -2.5, 1234.4, 0.49999999999999994, 7.9999999,
+                           2147483646.5, 2147483647.4, 2147483647.5, 1e300, -2147483648.4, -2147483648.6, -1e300,
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (double value : values) {
+    char text[kMaxIntStr + 1];
+    char* end = PutIntStr(text, value);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), IntStr(value)) << value;
+  }
 }
 
 TEST(PsHeader, CorrectionLine) {
