@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,27 @@
 
 namespace kovran::test {
 namespace {
+
+/// Whether `text` is an optional "-" and one to ten digits.
+bool IsInteger(const std::string& text) {
+  const std::size_t digits = text.starts_with('-') ? 1 : 0;
+  return text.size() > digits && text.size() <= digits + 10 &&
+         text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+/// Words of a line separated by single blanks: integers, then `names` (one of them, or
+/// the words given in order).
+bool IntegersThen(const std::string& line, std::size_t indent, const std::vector<std::string>& names) {
+  if (line.substr(0, indent) != std::string(indent, ' ')) return false;
+  std::vector<std::string> words;
+  std::istringstream in(line.substr(indent));
+  for (std::string word; std::getline(in, word, ' ');) words.push_back(word);
+  std::size_t n = 0;
+  while (n < words.size() && IsInteger(words[n])) ++n;
+  if (n == 0 || n == words.size()) return false;
+  const std::vector<std::string> rest(words.begin() + static_cast<long>(n), words.end());
+  return rest == names || (rest.size() == 1 && std::find(names.begin(), names.end(), rest[0]) != names.end());
+}
 
 class PsPrimitives : public PsTest {
  protected:
@@ -102,13 +123,15 @@ TEST_F(PsPrimitives, ScaleMirrorAndInverseReachTheDrawing) {
 TEST_F(PsPrimitives, CoordinatesFarOutsideAnyPageStayIntegers) {
   auto ps = Convert({"D18", "X0Y0D03", "X99999999999Y-99999999999D03", "D10", "X-99999999999Y99999999999D01",
                      "G75", "G03X99999999999Y0I-99999999999J0D01"});
-  const std::regex primitive(R"(  (-?\d+ )+(AR|AQ|AO|OV|fbox|lin|lcirc|slc))");
-  for (const std::string& line : DrawingLines()) EXPECT_TRUE(std::regex_match(line, primitive)) << line;
+  const std::vector<std::string> names = {"AR", "AQ", "AO", "OV", "fbox", "lin", "lcirc", "slc"};
+  for (const std::string& line : DrawingLines()) EXPECT_TRUE(IntegersThen(line, 2, names)) << line;
   EXPECT_FALSE(DrawingLines().empty());
-  const std::regex format(R"(\d+ \d+ PageFormat 72 25.4 div dup scale FI(quer|hoch))");
   const std::vector<std::string> lines = OutputLines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, format); }),
-            1);
+  const auto isFormatLine = [](const std::string& l) {
+    return IntegersThen(l, 0, {"PageFormat", "72", "25.4", "div", "dup", "scale", "FIquer"}) ||
+           IntegersThen(l, 0, {"PageFormat", "72", "25.4", "div", "dup", "scale", "FIhoch"});
+  };
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isFormatLine), 1);
 }
 
 }  // namespace
