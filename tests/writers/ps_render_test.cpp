@@ -184,6 +184,17 @@ TEST_F(PsRender, ALandscapePageOnPortraitPaperIsTurnedToFit) {
   EXPECT_NEAR(board.Y0, 8.0 - 1.27, 0.3);
   EXPECT_NEAR(board.Height(), 100.0 + 2.54, 0.3);
   EXPECT_NEAR(board.Width(), 80.0 + 2.54, 0.3);
+
+  // And a portrait page on landscape paper turns the other way: its lower-left corner
+  // goes to the paper's upper left.
+  ASSERT_FALSE(Convert(Corners(80, 100))->Aborted);
+  const GsResult turned = Render(100, {"-dDEVICEWIDTHPOINTS=842", "-dDEVICEHEIGHTPOINTS=595", "-dFIXEDMEDIA"});
+  ASSERT_TRUE(turned.Clean()) << turned.Log;
+  const MmBox portrait = turned.Page.DarkBox();
+  EXPECT_NEAR(portrait.X0, 8.0 - 1.27, 0.3);
+  EXPECT_NEAR(portrait.Y1, 210.0 - 8.0 + 1.27, 0.3);
+  EXPECT_NEAR(portrait.Width(), 100.0 + 2.54, 0.3);
+  EXPECT_NEAR(portrait.Height(), 80.0 + 2.54, 0.3);
 }
 
 }  // namespace
