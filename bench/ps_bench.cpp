@@ -1,4 +1,4 @@
-// kovran_bench: converts a synthetic RS-274-D file to PostScript in batch mode, without
+// kovran_bench: converts a synthetic RS-274-D file to PostScript (and then to DXF) in batch mode, without
 // a terminal, and sets its speed and peak memory beside a baseline measured in the same
 // run: the same file read twice by a plain loop that counts statement terminators.
 //
@@ -148,6 +148,18 @@ int Baseline(const char* path) {
   return 0;
 }
 
+/// The statements of a Gerber file: its "*" terminators.
+std::uint64_t CountStatements(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  std::uint64_t count = 0;
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    const auto got = static_cast<std::size_t>(in.gcount());
+    for (std::size_t i = 0; i < got; ++i) count += buffer[i] == '*';
+  }
+  return count;
+}
+
 struct Measured {
   double Seconds = 0.0;
   long PeakKB = 0;
@@ -233,6 +245,7 @@ int main(int argc, char** argv) {
   std::printf("%8s %12s %13s %12s %15s %7s %10s\n", "input MB", "base MB/s", "base peak MB", "kovran MB/s",
               "kovran peak MB", "ratio", "output MB");
   int failures = 0;
+  std::vector<std::string> dxfRows;  // printed after the PostScript table
   for (const double megabytes : Sizes(sizeList)) {
     const std::string gerber = dir + "/BENCH.GRB";
     Generate(gerber, static_cast<std::uint64_t>(megabytes * 1e6), seed);
@@ -253,6 +266,29 @@ int main(int argc, char** argv) {
     std::printf("%8.1f %12.1f %13.1f %12.1f %15.1f %7.3f %10.1f\n", inputMB, baseRate, static_cast<double>(base.PeakKB) / 1024.0, convRate,
                 static_cast<double>(conv.PeakKB) / 1024.0, convRate / baseRate, outputMB);
     std::fflush(stdout);
+
+    // The same board to DXF (/KG), with the drawing's size per statement of the input.
+    const Measured dxf = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", "/KG", gerber}, dir + "/kovran-dxf.log", dir);
+    const std::uintmax_t dxfBytes = fs::exists(dir + "/BENCH.DXF") ? fs::file_size(dir + "/BENCH.DXF") : 0;
+    if (dxf.Status != 0 || dxfBytes == 0) {
+      std::fprintf(stderr, "DXF run failed: kovran %d (see %s)\n", dxf.Status, dir.c_str());
+      ++failures;
+      keep = dir;
+      continue;
+    }
+    const std::uint64_t statements = CountStatements(gerber);
+    char row[160];
+    std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %8.1f %15.1f", inputMB,
+                  static_cast<unsigned long long>(statements), inputMB / dxf.Seconds,
+                  static_cast<double>(dxf.PeakKB) / 1024.0, inputMB / dxf.Seconds / baseRate,
+                  static_cast<double>(dxfBytes) / 1e6,
+                  static_cast<double>(dxfBytes) / static_cast<double>(statements == 0 ? 1 : statements));
+    dxfRows.emplace_back(row);
+  }
+  if (!dxfRows.empty()) {
+    std::printf("\nDXF (/KG):\n%8s %11s %10s %12s %7s %8s %15s\n", "input MB", "statements", "DXF MB/s", "DXF peak MB",
+                "ratio", "DXF MB", "DXF B/statement");
+    for (const std::string& row : dxfRows) std::printf("%s\n", row.c_str());
   }
   if (keep.empty()) fs::remove_all(dir);
   return failures == 0 ? 0 : 1;

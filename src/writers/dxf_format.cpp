@@ -1,5 +1,10 @@
 #include "writers/dxf_format.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 #include "core/number_text.h"
 
 namespace kovran {
@@ -16,11 +21,38 @@ std::string RightAligned(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string DxfCode(int code) { return RightAligned(std::to_string(code), 3); }
+std::string DxfCode(int code) {
+  if (code < 0 || code > 999) return RightAligned(std::to_string(code), 3);
+  std::string text(3, ' ');
+  std::size_t at = 3;
+  do {
+    text[--at] = static_cast<char>('0' + code % 10);
+    code /= 10;
+  } while (code > 0);
+  return text;
+}
 
 std::string DxfInt(std::uint16_t value) { return RightAligned(std::to_string(value), 6); }
 
-std::string DxfReal(double value) { return TrimmedFixedText(value, kRealDecimals); }
+// TrimmedFixedText(value, 7), the rule of every number text, by a faster road: a
+// drawing holds several numbers per vertex. to_chars rounds the exact binary value to
+// nearest like printf; an exact tie, which the rule rounds away from zero, and values
+// beyond the plain range take the general road.
+std::string DxfReal(double value) {
+  const double magnitude = std::fabs(value);
+  const double scaled = std::ldexp(magnitude, kRealDecimals + 1);
+  const bool tie = scaled < 0x1p53 && scaled == std::floor(scaled) && std::fmod(scaled, 2.0) == 1.0;
+  if (!(magnitude < 1e15) || tie) return TrimmedFixedText(value, kRealDecimals);
+  std::array<char, 32> text;
+  char* begin = text.data() + 1;
+  const auto [end, error] =
+      std::to_chars(begin, text.data() + text.size(), magnitude, std::chars_format::fixed, kRealDecimals);
+  if (error != std::errc()) return TrimmedFixedText(value, kRealDecimals);
+  if (value < 0.0) *--begin = '-';
+  const char* last = end;
+  while (last[-1] == '0' && last[-2] != '.') --last;
+  return std::string(begin, static_cast<std::size_t>(last - begin));
+}
 
 std::string DxfUpperCase(std::string_view name) {
   std::string upper(name);

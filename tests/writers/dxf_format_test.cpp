@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/number_text.h"
 
 namespace kovran {
 namespace {
@@ -36,6 +41,24 @@ TEST(DxfFormat, RealsHaveSevenDecimalsWithoutTrailingZeros) {
       {0.4142135623730951, "0.4142136"},
   };
   for (const Row& row : rows) EXPECT_EQ(DxfReal(row.value), row.text) << row.value;
+}
+
+// The number texts of the drawing follow the one rule of every number text.
+TEST(DxfFormat, RealsFollowTheSharedNumberRule) {
+  std::uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 11;
+  };
+  std::vector<double> values = {1.0 / 256, -1.0 / 256, 3.0 / 256, 1e15, -1e15, 1e20, 5e-8, -0.0, 0.0, 1e300};
+  for (int n = 0; n < 100000; ++n) {
+    const double unit = static_cast<double>(next()) / 9007199254740992.0;  // [0, 1)
+    values.push_back((unit - 0.5) * std::pow(10.0, static_cast<double>(next() % 16) - 6.0));
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(next() % 2000000) - 1000000) / 1024.0);
+  }
+  for (const double value : values) ASSERT_EQ(DxfReal(value), TrimmedFixedText(value, 7)) << value;
+  EXPECT_EQ(DxfReal(1.0 / 256), "0.0039063");  // 0.00390625: the tie goes away from zero
+  EXPECT_EQ(DxfReal(-3.0 / 256), "-0.0117188");
 }
 
 TEST(DxfFormat, LayerNamesUpperCaseAsciiAndLatinLetters) {
