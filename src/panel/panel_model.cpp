@@ -16,7 +16,8 @@ std::unique_ptr<TPanelLayout> PanelLayout;
 
 bool RecordPanelPiece(const TPanelPiece& piece) {
   if (PanelPieces == nullptr) {
-    PanelPieces = std::make_unique<TRecordCollection>(static_cast<std::uint16_t>(TPanelPiece::kRecordSize), kkString);
+    PanelPieces =
+        std::make_unique<TRecordCollection>(static_cast<std::uint16_t>(TPanelPiece::kRecordSize), kkString);
     PanelPieces->Duplicates = true;
   }
   const TPanelPiece::Record record = piece.Encode();

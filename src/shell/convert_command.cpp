@@ -22,12 +22,15 @@ constexpr int kGerberHistoryList = 2;
 
 }  // namespace
 
-std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view title, std::string_view fileName,
-                                         bool panelMode) {
+std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view title,
+                                         std::string_view fileName, bool panelMode) {
   switch (kind) {
-    case 1: return std::make_unique<TDxfConverter>(title, fileName);
-    case 2: return std::make_unique<TBldConverter>(title, fileName);
-    default: return std::make_unique<TPsConverter>(title, fileName, panelMode);
+    case 1:
+      return std::make_unique<TDxfConverter>(title, fileName);
+    case 2:
+      return std::make_unique<TBldConverter>(title, fileName);
+    default:
+      return std::make_unique<TPsConverter>(title, fileName, panelMode);
   }
 }
 

@@ -15,8 +15,8 @@ inline constexpr std::string_view kConvertTitle = " Konvertiere Gerber-Daten ";
 
 /// Kind 1 builds the DXF writer, 2 the BLD writer, 0 and every other value the
 /// PostScript writer; PanelMode reaches only the PostScript writer.
-std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view title, std::string_view fileName,
-                                         bool panelMode);
+std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view title,
+                                         std::string_view fileName, bool panelMode);
 
 /// Commands 3000 (PanelMode false) and 101 (true). In batch mode BatchConvert, which
 /// ends the program. Otherwise the user picks a Gerber file in the file dialog over

@@ -35,7 +35,8 @@ class TPsConverter : public TConverter {
   void FlashRing(double x, double y, double size) override;
   void FlashThermal(double x, double y, double size) override;
   void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
-  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle, double width) override;
+  void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
+               double width) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void CheckAbort() override;
   void SetSquareAperture(bool square) override;

@@ -17,7 +17,9 @@ namespace {
 std::string Points(double mm) { return IntStr(mm / kPointMm); }
 
 /// The inner hole diameter of the pads in drawing units, as written twice.
-std::string InnerDiameter(const TSettings& settings) { return IntStr(settings.PsInnerDiameter * kMmToDrawingUnits); }
+std::string InnerDiameter(const TSettings& settings) {
+  return IntStr(settings.PsInnerDiameter * kMmToDrawingUnits);
+}
 
 bool Inverse(const TSettings& settings) { return (settings.PsOptions & 1) != 0; }
 bool Mirrored(const TSettings& settings) { return (settings.PsOptions & 2) != 0; }
@@ -39,8 +41,8 @@ std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup&
       "%!PS-Adobe-2.0",
       "%%Title: " + std::string(title),
       "%%Creator: GERBER-Fotoplot File",
-      "%%BoundingBox: " + Points(page.PageLeft) + " " + Points(page.PageBottom) + " " + Points(page.PageWidth) +
-          " " + Points(page.PageHeight),
+      "%%BoundingBox: " + Points(page.PageLeft) + " " + Points(page.PageBottom) + " " +
+          Points(page.PageWidth) + " " + Points(page.PageHeight),
       "% PostScript-Treiber von kovran, Version 1.0",
       "% Autoren: die Entwickler von kovran",
       "% Fotoplot-Daten nach RS-274-D als eine Seite",
@@ -63,17 +65,24 @@ std::string PsFilmLine(const TSettings& settings) { return "/Film " + IntStr(set
 std::string PsPageFormatLine(const TPsPageSetup& page) {
   constexpr std::string_view kScale = " PageFormat 72 25.4 div dup scale ";
   switch (page.PaperFormat) {
-    case pfA4Landscape: return "851 595" + std::string(kScale) + "A4quer";
-    case pfA4Portrait: return "851 595" + std::string(kScale) + "A4hoch";
-    case pfA3Landscape: return "851 1191" + std::string(kScale) + "A3quer";
-    case pfA3Portrait: return "851 1191" + std::string(kScale) + "A3hoch";
-    case pfFilmPortrait: return Points(page.PageWidth) + " " + Points(page.PageHeight) + std::string(kScale) + "FIhoch";
-    default: return Points(page.PageHeight) + " " + Points(page.PageWidth) + std::string(kScale) + "FIquer";
+    case pfA4Landscape:
+      return "851 595" + std::string(kScale) + "A4quer";
+    case pfA4Portrait:
+      return "851 595" + std::string(kScale) + "A4hoch";
+    case pfA3Landscape:
+      return "851 1191" + std::string(kScale) + "A3quer";
+    case pfA3Portrait:
+      return "851 1191" + std::string(kScale) + "A3hoch";
+    case pfFilmPortrait:
+      return Points(page.PageWidth) + " " + Points(page.PageHeight) + std::string(kScale) + "FIhoch";
+    default:
+      return Points(page.PageHeight) + " " + Points(page.PageWidth) + std::string(kScale) + "FIquer";
   }
 }
 
 std::string PsPlacementLine(const TPsPageSetup& page, const TSettings& settings) {
-  if (Mirrored(settings)) return IntStr(page.BoardWidth + page.ShiftX) + " " + IntStr(page.ShiftY) + " tra spi";
+  if (Mirrored(settings))
+    return IntStr(page.BoardWidth + page.ShiftX) + " " + IntStr(page.ShiftY) + " tra spi";
   return IntStr(page.ShiftX) + " " + IntStr(page.ShiftY) + " tra";
 }
 
@@ -110,8 +119,8 @@ std::vector<std::string> PsDrawingStartLines(const TPsPageSetup& page, const TSe
   const double w = page.BoardWidth * kMmToDrawingUnits;
   const double h = page.BoardHeight * kMmToDrawingUnits;
   lines.emplace_back("  /grmit 0 def");
-  lines.push_back("  " + IntStr(-m) + " " + IntStr(-m) + " " + IntStr(2.0 * m + h) + " " + IntStr(2.0 * m + w) +
-                  " fbox");
+  lines.push_back("  " + IntStr(-m) + " " + IntStr(-m) + " " + IntStr(2.0 * m + h) + " " +
+                  IntStr(2.0 * m + w) + " fbox");
   lines.emplace_back("  1 sgr");
   return lines;
 }

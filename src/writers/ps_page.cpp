@@ -9,8 +9,8 @@ namespace kovran {
 
 namespace {
 
-constexpr double kA4Side = 285.0;  // longest board side for A4, mm
-constexpr double kA3Side = 410.0;  // for A3
+constexpr double kA4Side = 285.0;    // longest board side for A4, mm
+constexpr double kA3Side = 410.0;    // for A3
 constexpr double kFilmRunOut = 5.0;  // mm beyond the board on a film
 
 std::uint8_t ChooseFormat(double w, double h, bool panelMode) {
@@ -23,13 +23,18 @@ std::uint8_t ChooseFormat(double w, double h, bool panelMode) {
 
 std::string PsFormatText(const TPsPageSetup& page) {
   switch (page.PaperFormat) {
-    case pfA4Landscape: return "DIN A4 quer (297 * 210 mm)";
-    case pfA4Portrait: return "DIN A4 hoch (210 * 297 mm)";
-    case pfA3Landscape: return "DIN A3 quer (420 * 297 mm)";
-    case pfA3Portrait: return "DIN A3 hoch (297 * 420 mm)";
+    case pfA4Landscape:
+      return "DIN A4 quer (297 * 210 mm)";
+    case pfA4Portrait:
+      return "DIN A4 hoch (210 * 297 mm)";
+    case pfA3Landscape:
+      return "DIN A3 quer (420 * 297 mm)";
+    case pfA3Portrait:
+      return "DIN A3 hoch (297 * 420 mm)";
     case pfFilmPortrait:
       return "Film hoch (" + IntStr(page.PageWidth) + " " + IntStr(page.PageHeight) + "* mm)";
-    default: return "Film quer (" + IntStr(page.PageWidth) + " " + IntStr(page.PageHeight) + "* mm)";
+    default:
+      return "Film quer (" + IntStr(page.PageWidth) + " " + IntStr(page.PageHeight) + "* mm)";
   }
 }
 
@@ -44,17 +49,27 @@ TPsPageSetup PsPageSetup(const TBoardExtent& extent, const TSettings& settings, 
 
   const double film = settings.FilmWidth;
   switch (page.PaperFormat) {
-    case pfA4Landscape: page.PageWidth = 297.0, page.PageHeight = 210.0; break;
-    case pfA4Portrait: page.PageWidth = 210.0, page.PageHeight = 297.0; break;
-    case pfA3Landscape: page.PageWidth = 420.0, page.PageHeight = 297.0; break;
-    case pfA3Portrait: page.PageWidth = 297.0, page.PageHeight = 420.0; break;
+    case pfA4Landscape:
+      page.PageWidth = 297.0, page.PageHeight = 210.0;
+      break;
+    case pfA4Portrait:
+      page.PageWidth = 210.0, page.PageHeight = 297.0;
+      break;
+    case pfA3Landscape:
+      page.PageWidth = 420.0, page.PageHeight = 297.0;
+      break;
+    case pfA3Portrait:
+      page.PageWidth = 297.0, page.PageHeight = 420.0;
+      break;
     case pfFilmLandscape:
       page.PageWidth = w + std::max(extent.XMin, 0.0) + kFilmRunOut, page.PageHeight = film;
       break;
-    default: page.PageWidth = film, page.PageHeight = h + std::max(extent.YMin, 0.0) + kFilmRunOut; break;
+    default:
+      page.PageWidth = film, page.PageHeight = h + std::max(extent.YMin, 0.0) + kFilmRunOut;
+      break;
   }
-  page.FormatText = panelMode ? "Nutzen " + FixedText(w, 5, 0) + " * " + FixedText(h, 5, 0) + " mm"
-                              : PsFormatText(page);
+  page.FormatText =
+      panelMode ? "Nutzen " + FixedText(w, 5, 0) + " * " + FixedText(h, 5, 0) + " mm" : PsFormatText(page);
 
   page.OffsetX = -extent.XMin * scale * kMmToDrawingUnits;
   page.OffsetY = -extent.YMin * scale * kMmToDrawingUnits;

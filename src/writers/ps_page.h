@@ -43,7 +43,7 @@ struct TPsPageSetup {
   double ShiftY = 0.0;
   double OffsetX = 0.0;  // drawing units: moves the board's lower-left corner to the origin
   double OffsetY = 0.0;
-  double BoardWidth = 0.0;  // W = (XMax − XMin) × PsScale, mm on paper
+  double BoardWidth = 0.0;   // W = (XMax − XMin) × PsScale, mm on paper
   double BoardHeight = 0.0;  // H = (YMax − YMin) × PsScale
   bool Centred = false;      // placed centred ("Ausgabe erfolgt zentriert")
   std::string FormatText;    // the progress window's row 8 after "Format: "

@@ -2,7 +2,6 @@
 // TOOL file rules, the shipped example, and what a failure leaves behind. The pages are
 // judged by Ghostscript.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,7 +158,8 @@ TEST_F(PsBatch, AMissingPrologIsNamedAndTheConversionAborted) {
   work.Write("A.GRB", Gerber({"D10", "X0Y0D03"}));
   const SubprocessResult result = Run({"A.GRB"});
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_NE(result.Stderr.find("Datei " + install.File("KOVRAN.PSP") + " nicht gefunden !"), std::string::npos)
+  EXPECT_NE(result.Stderr.find("Datei " + install.File("KOVRAN.PSP") + " nicht gefunden !"),
+            std::string::npos)
       << result.Stderr;
   EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
 }
@@ -196,7 +196,8 @@ TEST_F(PsBatch, AnUnwritableDirectoryIsReportedAndTheConversionAborted) {
   run.WorkDir = work.Path();
   const SubprocessResult result = RunSubprocess(run);
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-  EXPECT_NE(result.Stderr.find("Datei ro/A.PS kann nicht angelegt werden !"), std::string::npos) << result.Stderr;
+  EXPECT_NE(result.Stderr.find("Datei ro/A.PS kann nicht angelegt werden !"), std::string::npos)
+      << result.Stderr;
   EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
   EXPECT_FALSE(fs::exists(work.File("ro/A.PS")));
 }

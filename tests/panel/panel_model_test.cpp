@@ -1,12 +1,13 @@
 // The panel's data: the 115-byte piece record, the list of pieces and the reset that
 // deletes their files.
+#include "panel/panel_model.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "core/real48.h"
-#include "panel/panel_model.h"
 #include "panel/panel_piece.h"
 #include "support/temp_dir.h"
 #include "ui/record_collection.h"

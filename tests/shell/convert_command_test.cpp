@@ -1,5 +1,7 @@
 // The convert command: the writer of the output kind, the interactive road, and the
 // batch loop over every file of the mask.
+#include "shell/convert_command.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
-#include "shell/convert_command.h"
 #include "shell_fixture.h"
 #include "support/scripted_ui.h"
 #include "writers/bld_converter.h"

@@ -1,10 +1,10 @@
 #include "support/ghostscript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <cctype>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -80,7 +80,8 @@ bool GrayPage::DarkAt(double xMm, double yMm) const {
   const double px = xMm / 25.4 * Dpi;
   const double py = Height - yMm / 25.4 * Dpi;
   if (!(px >= 0.0 && py >= 0.0 && px < Width && py < Height)) return false;
-  const std::size_t index = static_cast<std::size_t>(py) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(px);
+  const std::size_t index =
+      static_cast<std::size_t>(py) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(px);
   return Pixels[index] < kDarkBelow;
 }
 
@@ -114,7 +115,12 @@ GsResult RenderPostScript(const std::string& psFile, int dpi, const std::vector<
   TempDir out;
   SubprocessRun run;
   run.Program = "/usr/bin/gs";
-  run.Args = {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-dGraphicsAlphaBits=4",
+  run.Args = {"-q",
+              "-dSAFER",
+              "-dBATCH",
+              "-dNOPAUSE",
+              "-sDEVICE=pgmraw",
+              "-dGraphicsAlphaBits=4",
               "-r" + std::to_string(dpi),
               "-sOutputFile=" + out.File("page-%03d.pgm")};
   for (const std::string& arg : extraArgs) run.Args.push_back(arg);

@@ -1,7 +1,6 @@
 // The PostScript writer's conversion: the whole page, its targets, the prolog copy, and
 // what stays behind when it fails.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -26,12 +25,16 @@ class EnvVar {
  public:
   EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -58,14 +61,15 @@ TEST_F(PsConvert, APageIsHeadPrologSetUpDrawingAndTrailer) {
   expected.insert(expected.end(), lines.begin() + 4, lines.begin() + 9);
   expected.emplace_back("%%EndComments");
   for (const std::string& line : PsLines(ShippedProlog())) expected.push_back(line);
-  for (const char* line : {
-           "% Seitenformat", "/korrektur { } bd", "/Film 305 def ", "851 595 PageFormat 72 25.4 div dup scale A4quer",
-           "/svobjekt save def", "% SeitenGrundEinstellung", "/faktor 1 def 0 setlinejoin 1 setlinecap /lsplus 0 def",
-           "10 10 tra", "/linien0 2.0 def", "/innen 0 def", "0 sgr", "/grmit 1 def", "% SeitenBeschreibung", "gs",
-           "  0.0127 faktor mul dup scale", "  /innen 0 def", "  0 sgr", "  /grmit 1 def",
-           // Board from X 25.4 mm: the offsets put its lower-left corner at the origin.
-           "  1 slc", "  1 slc", "  0 0 200 AR", "  1 slc", "  0 0 8000 0 100 lin",
-           "gr", "svobjekt restore", "/#copies 1 def", "showpage", "%%Trailer", "%%EOF", "%"}) {
+  for (const char* line :
+       {"% Seitenformat", "/korrektur { } bd", "/Film 305 def ",
+        "851 595 PageFormat 72 25.4 div dup scale A4quer", "/svobjekt save def", "% SeitenGrundEinstellung",
+        "/faktor 1 def 0 setlinejoin 1 setlinecap /lsplus 0 def", "10 10 tra", "/linien0 2.0 def",
+        "/innen 0 def", "0 sgr", "/grmit 1 def", "% SeitenBeschreibung", "gs",
+        "  0.0127 faktor mul dup scale", "  /innen 0 def", "  0 sgr", "  /grmit 1 def",
+        // Board from X 25.4 mm: the offsets put its lower-left corner at the origin.
+        "  1 slc", "  1 slc", "  0 0 200 AR", "  1 slc", "  0 0 8000 0 100 lin", "gr", "svobjekt restore",
+        "/#copies 1 def", "showpage", "%%Trailer", "%%EOF", "%"}) {
     expected.emplace_back(line);
   }
   expected.push_back(std::string("   ") + char(4));
@@ -140,7 +144,8 @@ TEST_F(PsConvert, MissingPrologAbortsWithItsName) {
   fs::remove(dir_.File("KOVRAN.PSP"));
   auto ps = Convert({"D18", "X0Y0D03"});
   EXPECT_TRUE(ps->Aborted);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Datei " + dir_.File("KOVRAN.PSP") + " nicht gefunden !"});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Datei " + dir_.File("KOVRAN.PSP") + " nicht gefunden !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   // Nothing of the page follows the comments; the trailer is still written.
   const std::vector<std::string> lines = OutputLines();
@@ -184,8 +189,8 @@ TEST_F(PsConvert, AnOutputThatCannotBeCreatedAbortsBeforeAnything) {
   ui_.OutputNames = {dir_.File("NO/SUCH/DIR/B.PS")};
   auto ps = Convert({"D18", "X0Y0D03"});
   EXPECT_TRUE(ps->Aborted);
-  EXPECT_EQ(MessageTexts(),
-            std::vector<std::string>{"Datei " + dir_.File("NO/SUCH/DIR/B.PS") + " kann nicht angelegt werden !"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Datei " + dir_.File("NO/SUCH/DIR/B.PS") +
+                                                     " kann nicht angelegt werden !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   EXPECT_EQ(ui_.RowText(8), "");  // no page was set up
 }

@@ -38,7 +38,8 @@ class PsScriptedUI : public ScriptedUI {
   std::deque<std::string> OutputNames;
   std::vector<Prompt> Prompts;
 
-  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed, std::string_view defaultExt) override;
+  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
+                            std::string_view defaultExt) override;
 };
 
 class PsTest : public ::testing::Test {

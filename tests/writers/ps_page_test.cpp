@@ -1,5 +1,7 @@
 // The page set-up and the fixed header lines of a PostScript page: format choice, page
 // box, placement, and the lines that carry them.
+#include "writers/ps_page.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,7 +11,6 @@
 #include "core/number_text.h"
 #include "settings/settings.h"
 #include "writers/ps_header.h"
-#include "writers/ps_page.h"
 
 namespace kovran::test {
 namespace {
@@ -29,6 +30,7 @@ struct PageRow {
 };
 
 TEST(PsPageSetup, FormatPageBoxAndPlacementLines) {
+  // clang-format off
   const std::vector<PageRow> rows = {
       {"100 x 80 mm", {0, 100, 0, 80}, 0, 0, false, 0, "%%BoundingBox: 0 0 842 595",
        "851 595 PageFormat 72 25.4 div dup scale A4quer", "8 8 tra", "DIN A4 quer (297 * 210 mm)"},
@@ -63,6 +65,7 @@ TEST(PsPageSetup, FormatPageBoxAndPlacementLines) {
       {"a panel piece is film, never centred", {0, 100, 0, 80}, 1, 0, true, 4, "%%BoundingBox: 0 0 298 865",
        "865 298 PageFormat 72 25.4 div dup scale FIquer", "8 8 tra", "Nutzen   100 *    80 mm"},
   };
+  // clang-format on
   for (const PageRow& row : rows) {
     TSettings settings;
     settings.PsAlign = row.align;
@@ -131,8 +134,9 @@ TEST(PsHeader, FixedLinesOfThePage) {
   };
   EXPECT_EQ(PsPageLines(page, settings), expected);
 
-  const std::vector<std::string> trailer = {"gr",    "svobjekt restore", "/#copies 1 def", "showpage",
-                                            "%%Trailer", "%%EOF", "%", std::string("   ") + char(4)};
+  const std::vector<std::string> trailer = {
+      "gr", "svobjekt restore",          "/#copies 1 def", "showpage", "%%Trailer", "%%EOF",
+      "%",  std::string("   ") + char(4)};
   EXPECT_EQ(PsTrailerLines(), trailer);
 }
 
@@ -147,9 +151,26 @@ TEST(PsHeader, InverseOutputPaintsTheBoardWhiteOnABlackBox) {
 }
 
 TEST(PsHeader, PrimitiveNumbersReadAsIntStrWrites) {
-  const double values[] = {0.0, -0.0, 0.4, -0.4, 0.5, -0.5, 2.5, -2.5, 1234.4, 0.49999999999999994, 7.9999999,
-                           2147483646.5, 2147483647.4, 2147483647.5, 1e300, -2147483648.4, -2147483648.6, -1e300,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+  const double values[] = {0.0,
+                           -0.0,
+                           0.4,
+                           -0.4,
+                           0.5,
+                           -0.5,
+                           2.5,
+                           -2.5,
+                           1234.4,
+                           0.49999999999999994,
+                           7.9999999,
+                           2147483646.5,
+                           2147483647.4,
+                           2147483647.5,
+                           1e300,
+                           -2147483648.4,
+                           -2147483648.6,
+                           -1e300,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()};
   for (double value : values) {
     char text[kMaxIntStr + 1];
@@ -175,8 +196,8 @@ TEST(PsHeader, CorrectionLine) {
     settings.PlotScaleY = row.scaleY;
     settings.PlotSkewX = row.skewX;
     settings.PlotSkewY = row.skewY;
-    EXPECT_EQ(PsCorrectionLine(settings), row.line) << row.scaleX << " " << row.scaleY << " " << row.skewX << " "
-                                                    << row.skewY;
+    EXPECT_EQ(PsCorrectionLine(settings), row.line)
+        << row.scaleX << " " << row.scaleY << " " << row.skewX << " " << row.skewY;
   }
 }
 

@@ -24,7 +24,7 @@ TEST_F(PsPanel, PiecesAreNumberedRecordedAndGoneAfterTheReset) {
   Settings.PsMargin = 5.0;
   auto ps = Convert({"D18", "X1000Y1000D03", "X5000Y3000D03"}, true);
   ASSERT_FALSE(ps->Aborted);
-  const std::vector<std::string> piece = {"  /innen 0 def", "  0 sgr", "  /grmit 1 def", "  1 slc",
+  const std::vector<std::string> piece = {"  /innen 0 def", "  0 sgr",      "  /grmit 1 def",    "  1 slc",
                                           "  1 slc",        "  0 0 200 AR", "  8000 4000 200 AR"};
   EXPECT_EQ(OutputLines("BOARD.N1"), piece) << PsListing(OutputLines("BOARD.N1"));
   EXPECT_EQ(ui_.RowText(8), " Format: Nutzen   102 *    51 mm");

@@ -89,21 +89,23 @@ TEST_F(PsPrimitives, EachPrimitiveIsOneLineOfIntegers) {
 
 TEST_F(PsPrimitives, InnerDiameterDrawsTracksFirstThenPadsWithHoles) {
   Settings.PsInnerDiameter = 0.8;
-  auto ps = Convert({"D18", "X0Y0D03", "D10", "X0Y0D02", "X1000Y0D01", "D11", "X1000Y0D03", "D10", "X0Y1000D01"});
+  auto ps =
+      Convert({"D18", "X0Y0D03", "D10", "X0Y0D02", "X1000Y0D01", "D11", "X1000Y0D03", "D10", "X0Y1000D01"});
   ASSERT_FALSE(ps->Aborted);
   EXPECT_EQ(CountLines("/innen 63 def"), 1);
   EXPECT_EQ(CountLines("  /innen 63 def"), 1);
-  const std::vector<std::string> expected = {
-      // Lines and arcs only, with the line ends of each aperture.
-      "  1 slc", "  1 slc", "  1 slc", "  0 0 2000 0 100 lin", "  0 slc", "  1 slc", "  2000 0 0 2000 100 lin",
-      // Flashes only: no slc after the pass start.
-      "  1 slc", "  0 0 200 AR", "  2000 0 100 AQ"};
+  const std::vector<std::string> expected = {// Lines and arcs only, with the line ends of each aperture.
+                                             "  1 slc", "  1 slc", "  1 slc", "  0 0 2000 0 100 lin",
+                                             "  0 slc", "  1 slc", "  2000 0 0 2000 100 lin",
+                                             // Flashes only: no slc after the pass start.
+                                             "  1 slc", "  0 0 200 AR", "  2000 0 100 AQ"};
   EXPECT_EQ(DrawingLines(), expected) << PsListing(DrawingLines());
 
   Settings.PsInnerDiameter = 0.001;
   Convert({"D18", "X0Y0D03", "D10", "X1000Y0D01"});
   EXPECT_EQ(CountLines("/innen 0 def"), 1);
-  const std::vector<std::string> onePass = {"  1 slc", "  1 slc", "  0 0 200 AR", "  1 slc", "  0 0 2000 0 100 lin"};
+  const std::vector<std::string> onePass = {"  1 slc", "  1 slc", "  0 0 200 AR", "  1 slc",
+                                            "  0 0 2000 0 100 lin"};
   EXPECT_EQ(DrawingLines(), onePass) << PsListing(DrawingLines());
 }
 

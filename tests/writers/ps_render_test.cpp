@@ -148,10 +148,10 @@ TEST_F(PsRender, PadHolesArePaintedOverTheTracks) {
   ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X0Y0D02", "X1000Y0D01"})->Aborted);
   const GsResult gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
-  EXPECT_FALSE(gs.Page.DarkAt(8.0, 8.0));        // the hole, although the track runs here
+  EXPECT_FALSE(gs.Page.DarkAt(8.0, 8.0));  // the hole, although the track runs here
   EXPECT_FALSE(gs.Page.DarkAt(8.0 + 0.35, 8.0));
-  EXPECT_TRUE(gs.Page.DarkAt(8.0 + 0.5, 8.0));   // the pad's ring
-  EXPECT_TRUE(gs.Page.DarkAt(8.0 + 5.0, 8.0));   // the track
+  EXPECT_TRUE(gs.Page.DarkAt(8.0 + 0.5, 8.0));  // the pad's ring
+  EXPECT_TRUE(gs.Page.DarkAt(8.0 + 5.0, 8.0));  // the track
   // Inside the pad (radius 1.27) only the hole is light.
   const MmBox hole = gs.Page.LightBoxIn(7.2, 7.2, 8.8, 8.8);
   EXPECT_NEAR(hole.Width(), 0.8, kMm);  // innen 63 units
@@ -188,7 +188,8 @@ TEST_F(PsRender, ALandscapePageOnPortraitPaperIsTurnedToFit) {
   // And a portrait page on landscape paper turns the other way: its lower-left corner
   // goes to the paper's upper left.
   ASSERT_FALSE(Convert(Corners(80, 100))->Aborted);
-  const GsResult turned = Render(100, {"-dDEVICEWIDTHPOINTS=842", "-dDEVICEHEIGHTPOINTS=595", "-dFIXEDMEDIA"});
+  const GsResult turned =
+      Render(100, {"-dDEVICEWIDTHPOINTS=842", "-dDEVICEHEIGHTPOINTS=595", "-dFIXEDMEDIA"});
   ASSERT_TRUE(turned.Clean()) << turned.Log;
   const MmBox portrait = turned.Page.DarkBox();
   EXPECT_NEAR(portrait.X0, 8.0 - 1.27, 0.3);
