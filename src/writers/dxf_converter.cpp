@@ -52,7 +52,8 @@ TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName
   SizeScale = 1.0;
 }
 
-// The output is closed (and so flushed) before the converter's own members go.
+// The output file (closed without a report when Convert did not get to close it) goes
+// before the base's Gerber file and tables.
 TDxfConverter::~TDxfConverter() = default;
 
 void TDxfConverter::OpenOutput(std::string_view name) {
@@ -158,7 +159,7 @@ bool TDxfConverter::CopyTemplate(const std::vector<std::string>& lines, std::uin
 
 void TDxfConverter::DxfPrologue() {
   if (Aborted) return;
-  const std::array<bool, 8> shapes = ShapesInUse(*UsedApertures);
+  const std::array<bool, 8> shapes = UsedApertures ? ShapesInUse(*UsedApertures) : std::array<bool, 8>{};
 
   // The template is read whole before the first line is written, so a template that
   // cannot be read leaves the output empty.
