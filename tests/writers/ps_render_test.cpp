@@ -10,6 +10,8 @@
 #include "ps_fixture.h"
 #include "settings/settings.h"
 #include "support/ghostscript.h"
+#include "writers/ps_header.h"
+#include "writers/ps_page.h"
 
 namespace kovran::test {
 namespace {
@@ -169,6 +171,35 @@ TEST_F(PsRender, TheCorrectionScalesTheWholePage) {
   EXPECT_NEAR((disc.Y0 + disc.Y1) / 2, 8.0 + 1.0, kMm);
   EXPECT_NEAR(disc.Width(), 1.1 * 2.54, kMm);
   EXPECT_NEAR(disc.Height(), 2.54, kMm);
+}
+
+TEST_F(PsRender, APanelBlockPlacesATurnedPiece) {
+  // A piece (big flash at its origin, small one 25.4 mm to the right) in a page made as
+  // the panel output makes it: moved to (100, 50) mm and turned by 90 degrees.
+  ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X1000Y0D03"}, true)->Aborted);
+  TSettings settings;
+  const TPsPageSetup page = PsPageSetup({0, 0, 0, 0}, settings, false);
+  std::string text;
+  const auto put = [&text](const std::string& line) { text += line + "\r\n"; };
+  for (const std::string& line : PsHeadLines("NUTZEN.P01", page)) put(line);
+  text += ShippedProlog();
+  for (const char* line :
+       {"% Seitenformat", "/korrektur { } bd", "/Film 305 def ",
+        "851 595 PageFormat 72 25.4 div dup scale A4quer", "/svobjekt save def", "% SeitenGrundEinstellung",
+        "/faktor   1.00 def 0 setlinejoin 1 setlinecap /lsplus 0 def", "100 50 tra 90 rot",
+        "/linien0 2.0 def", "0 sgr", "% SeitenBeschreibung", "gs", "    0.0127 faktor mul dup scale"})
+    put(line);
+  for (const std::string& line : OutputLines("BOARD.N1")) put(line);
+  for (const std::string& line : PsTrailerLines()) put(line);
+  dir_.Write("PANEL.PS", text);
+
+  const GsResult gs = RenderPostScript(dir_.File("PANEL.PS"), 300);
+  ASSERT_TRUE(gs.Clean()) << gs.Log;
+  EXPECT_TRUE(gs.Page.DarkAt(100.0 + 1.0, 50.0));   // the big flash
+  EXPECT_TRUE(gs.Page.DarkAt(100.0, 50.0 + 25.4));  // the small one, turned up
+  EXPECT_FALSE(gs.Page.DarkAt(100.0 + 25.4, 50.0));
+  const MmBox all = gs.Page.DarkBox();
+  EXPECT_NEAR(all.Height(), 1.27 + 25.4 + 0.635, kMm);
 }
 
 TEST_F(PsRender, ALandscapePageOnPortraitPaperIsTurnedToFit) {
