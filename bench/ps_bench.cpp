@@ -1,4 +1,4 @@
-// kovran_bench: converts a synthetic RS-274-D file to PostScript (and then to DXF) in batch mode, without
+// kovran_bench: converts a synthetic RS-274-D file to PostScript (then to DXF and BLD) in batch mode, without
 // a terminal, and sets its speed and peak memory beside a baseline measured in the same
 // run: the same file read twice by a plain loop that counts statement terminators.
 //
@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
               "kovran peak MB", "ratio", "output MB");
   int failures = 0;
   std::vector<std::string> dxfRows;  // printed after the PostScript table
+  std::vector<std::string> bldRows;  // printed after the DXF table
   for (const double megabytes : Sizes(sizeList)) {
     const std::string gerber = dir + "/BENCH.GRB";
     Generate(gerber, static_cast<std::uint64_t>(megabytes * 1e6), seed);
@@ -284,11 +285,33 @@ int main(int argc, char** argv) {
                   static_cast<double>(dxfBytes) / 1e6,
                   static_cast<double>(dxfBytes) / static_cast<double>(statements == 0 ? 1 : statements));
     dxfRows.emplace_back(row);
+
+    // The same board to BLD (/KD). A drawing holds at most 55001 records of 37 bytes:
+    // past that the conversion ends as aborted after the extent pass read the whole file.
+    const Measured bld = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", "/KD", gerber}, dir + "/kovran-bld.log", dir);
+    const std::uintmax_t bldBytes = fs::exists(dir + "/BENCH.BLD") ? fs::file_size(dir + "/BENCH.BLD") : 0;
+    if (bld.Status != 0 || bldBytes == 0) {
+      std::fprintf(stderr, "BLD run failed: kovran %d (see %s)\n", bld.Status, dir.c_str());
+      ++failures;
+      keep = dir;
+      continue;
+    }
+    const std::uintmax_t records = bldBytes / 37;
+    std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %9llu %6s", inputMB,
+                  static_cast<unsigned long long>(statements), inputMB / bld.Seconds,
+                  static_cast<double>(bld.PeakKB) / 1024.0, inputMB / bld.Seconds / baseRate,
+                  static_cast<unsigned long long>(records), records > 55000 ? "yes" : "no");
+    bldRows.emplace_back(row);
   }
   if (!dxfRows.empty()) {
     std::printf("\nDXF (/KG):\n%8s %11s %10s %12s %7s %8s %15s\n", "input MB", "statements", "DXF MB/s", "DXF peak MB",
                 "ratio", "DXF MB", "DXF B/statement");
     for (const std::string& row : dxfRows) std::printf("%s\n", row.c_str());
+  }
+  if (!bldRows.empty()) {
+    std::printf("\nBLD (/KD):\n%8s %11s %10s %12s %7s %9s %6s\n", "input MB", "statements", "BLD MB/s", "BLD peak MB",
+                "ratio", "records", "limit");
+    for (const std::string& row : bldRows) std::printf("%s\n", row.c_str());
   }
   if (keep.empty()) fs::remove_all(dir);
   return failures == 0 ? 0 : 1;
