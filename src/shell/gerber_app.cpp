@@ -202,9 +202,13 @@ bool RunShell() {
 }
 
 void RunGerberApp(tui::Terminal& terminal) {
-  TGerberApp app(terminal);
-  TextUserInterface ui(app);
-  app.Run();
+  try {
+    TGerberApp app(terminal);
+    TextUserInterface ui(app);
+    app.Run();
+  } catch (const tui::TerminalLost&) {
+    // Nobody is there to see or answer anything: the run ends as if the user had quit.
+  }
 }
 
 }  // namespace kovran

@@ -47,7 +47,8 @@ class TGerberApp : public tui::Application {
 
 /// The interactive (or in a terminal, the batch) run: TGerberApp with the text-mode
 /// user interface in `terminal` until the user quits; a batch run ends by ProgramExit,
-/// which passes through after the application is gone.
+/// which passes through after the application is gone. A terminal that hangs up ends
+/// the run as quitting does.
 void RunGerberApp(tui::Terminal& terminal);
 
 /// Runs the user's shell ($SHELL, else /bin/sh) without arguments and waits for it;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -103,10 +104,13 @@ class CursesTerminal : public Terminal {
     for (;;) {
       timeout(wait ? -1 : 0);
       wint_t ch = 0;
+      errno = 0;
       const int kind = get_wch(&ch);
       if (kind == ERR) {
         if (!wait) return false;
-        continue;  // interrupted by a signal
+        if (errno == EINTR) continue;
+        // A blocking read that ends without a key: the terminal hung up.
+        throw TerminalLost();
       }
       if (Translate(kind, ch, event)) return true;
       if (!wait) {
@@ -298,10 +302,14 @@ class CursesTerminal : public Terminal {
       event = Event::Key(kbEsc);
       return true;
     }
-    Event inner;
     if (kind == OK && next == 27) {
-      inner = Event::Key(kbEsc);
-    } else if (!Translate(kind, next, inner) || inner.what != evKeyDown) {
+      // Two Esc in a row are two Esc keys; the second may begin a sequence.
+      unget_wch(27);
+      event = Event::Key(kbEsc);
+      return true;
+    }
+    Event inner;
+    if (!Translate(kind, next, inner) || inner.what != evKeyDown) {
       event = inner;
       return inner.what != evNothing;
     }
