@@ -72,7 +72,7 @@ std::uint16_t Application::ExecView(Group& view) {
     View* previous;
     ~Restore() {
       if (inserted && view.Owner() != nullptr) view.Owner()->Remove(view);
-      if (previous != nullptr && app.desktop_->Contains(*previous)) previous->Focus();
+      if (previous != nullptr && app.desktop_->Holds(previous)) previous->Focus();
     }
   } restore{*this, view, inserted, previous};
   if (!view.Valid(cmValid)) return cmCancel;

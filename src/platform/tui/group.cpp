@@ -44,8 +44,6 @@ std::size_t Group::IndexOf(const View& view) const {
   return children_.size();
 }
 
-bool Group::Contains(const View& view) const { return IndexOf(view) < children_.size(); }
-
 void Group::Detach(View& view) {
   const std::size_t index = IndexOf(view);
   if (index == children_.size()) return;
@@ -158,10 +156,16 @@ void Group::Draw(Canvas& canvas) {
     if (child->Visible()) DrawChild(canvas, *child);
 }
 
-void Group::Deliver(View* view, Event& event, const std::vector<View*>& snapshot) {
-  if (view == nullptr || event.what == evNothing || !view->Visible()) return;
-  // A view destroyed by an earlier receiver is no longer among the children.
-  if (std::find(snapshot.begin(), snapshot.end(), view) == snapshot.end() || !Contains(*view)) return;
+bool Group::Holds(const View* view) const {
+  for (const Child& child : children_)
+    if (child.view == view) return true;
+  return false;
+}
+
+void Group::Deliver(View* view, Event& event) {
+  // A view destroyed by an earlier receiver is no longer among the children; it is
+  // not touched.
+  if (view == nullptr || event.what == evNothing || !Holds(view) || !view->Visible()) return;
   if (view->Disabled() && (event.what & (evMouse | evKeyboard | evCommand))) return;
   if (event.what & view->EventMask()) view->HandleEvent(event);
 }
@@ -173,23 +177,23 @@ void Group::HandleEvent(Event& event) {
   if (event.what & (evKeyboard | evCommand)) {
     phase_ = Phase::PreProcess;
     for (View* child : snapshot)
-      if (child->Options() & ofPreProcess) Deliver(child, event, snapshot);
+      if (Holds(child) && (child->Options() & ofPreProcess)) Deliver(child, event);
     phase_ = Phase::Focused;
-    Deliver(current_, event, snapshot);
+    Deliver(current_, event);
     phase_ = Phase::PostProcess;
     for (View* child : snapshot)
-      if (child->Options() & ofPostProcess) Deliver(child, event, snapshot);
+      if (Holds(child) && (child->Options() & ofPostProcess)) Deliver(child, event);
     phase_ = Phase::Focused;
   } else if (event.what & evMouse) {
-    Deliver(ViewAt(MakeLocal(event.where)), event, snapshot);
+    Deliver(ViewAt(MakeLocal(event.where)), event);
   } else if (event.what == evBroadcast) {
-    for (View* child : snapshot) Deliver(child, event, snapshot);
+    for (View* child : snapshot) Deliver(child, event);
   }
 }
 
 bool Group::Valid(std::uint16_t command) {
   for (View* child : Children())
-    if (Contains(*child) && !child->Valid(command)) return false;
+    if (Holds(child) && !child->Valid(command)) return false;
   return true;
 }
 

@@ -31,7 +31,9 @@ class Group : public View {
   std::unique_ptr<View> Remove(View& view);
   /// Takes a view out and destroys it when the group owns it.
   void Destroy(View& view);
-  bool Contains(const View& view) const;
+  bool Contains(const View& view) const { return Holds(&view); }
+  /// Compares addresses only, so a view that may be gone can be asked about.
+  bool Holds(const View* view) const;
 
   /// The views from back to front, which is also the focus order.
   std::vector<View*> Children() const;
@@ -77,7 +79,7 @@ class Group : public View {
   };
   void InsertChild(View* view, bool owned);
   void Detach(View& view);  // from ~View
-  void Deliver(View* view, Event& event, const std::vector<View*>& snapshot);
+  void Deliver(View* view, Event& event);
   std::size_t IndexOf(const View& view) const;
   friend class View;
 
