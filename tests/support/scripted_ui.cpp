@@ -93,4 +93,13 @@ std::string ScriptedUI::ChooseInputFile(std::string& wildcard, std::string_view 
   return name;
 }
 
+std::string ScriptedUI::AskOutputFile(ProgressWindow& /*window*/, std::string_view proposed,
+                                      std::string_view defaultExt) {
+  Prompts.push_back({std::string(proposed), std::string(defaultExt)});
+  if (OutputNames.empty()) return {};
+  std::string name = std::move(OutputNames.front());
+  OutputNames.pop_front();
+  return name;
+}
+
 }  // namespace kovran::test

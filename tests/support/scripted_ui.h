@@ -68,6 +68,15 @@ class ScriptedUI : public UserInterface {
   std::deque<std::string> ChosenFiles;
   std::vector<FileChoice> FileChoices;  // every file dialog shown, in order
 
+  struct Prompt {
+    std::string Proposed;
+    std::string DefaultExt;
+  };
+  /// Answers of a writer's output prompt, in order; with none queued the prompt is
+  /// cancelled ("").
+  std::deque<std::string> OutputNames;
+  std::vector<Prompt> Prompts;  // every output prompt asked, in order
+
   /// The text last shown at row Y of the newest window (clipped texts joined by column).
   /// Like the window's own row: column 1 is the first character, columns never written
   /// are blanks, trailing blanks are removed; "" for a row never written or no window.
@@ -80,6 +89,8 @@ class ScriptedUI : public UserInterface {
                                                      std::string_view title) override;
   UsedListResult EditUsedApertures(TApertureTable& used, std::string_view title) override;
   std::string ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) override;
+  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
+                            std::string_view defaultExt) override;
 
  private:
   friend class ScriptedProgressWindow;

@@ -354,11 +354,11 @@ TEST_F(BldTest, InteractiveConversionLeavesGedFilBesideTheEditor) {
     std::filesystem::remove(dir_.File("GED.FIL"));
     if (row.editorFile) dir_.Write("GED.EXE", "");
     if (row.editorDirectory) std::filesystem::create_directory(dir_.File("GED.EXE"));
-    ui_.OutputAnswers = {dir_.File("out/../out/MYBOARD")};  // an empty extension becomes .BLD
+    ui_.OutputNames = {dir_.File("out/../out/MYBOARD")};  // an empty extension becomes .BLD
     const auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
     EXPECT_FALSE(converter->Aborted);
-    EXPECT_EQ(ui_.Proposed.back(), dir_.File("BOARD.BLD"));
-    EXPECT_EQ(ui_.DefaultExts.back(), ".BLD");
+    EXPECT_EQ(ui_.Prompts.back().Proposed, dir_.File("BOARD.BLD"));
+    EXPECT_EQ(ui_.Prompts.back().DefaultExt, ".BLD");
     EXPECT_EQ(converter->OutputName(), dir_.File("out/MYBOARD.BLD"));
     EXPECT_EQ(Output("out/MYBOARD.BLD").Items.size(), 1u);
     ASSERT_EQ(std::filesystem::exists(dir_.File("GED.FIL")), row.gedFil);
@@ -383,7 +383,7 @@ TEST_F(BldTest, CancelledPromptOrFailedOutputLeavesNoGedFil) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("BOARD.BLD")));
 
   ASSERT_EQ(::symlink("/dev/full", dir_.File("FULL.BLD").c_str()), 0);
-  ui_.OutputAnswers = {dir_.File("FULL.BLD")};
+  ui_.OutputNames = {dir_.File("FULL.BLD")};
   converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
   EXPECT_TRUE(converter->Aborted);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("GED.FIL")));

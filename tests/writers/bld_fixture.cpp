@@ -47,16 +47,6 @@ void NotingBldConverter::FlashOval(double x, double y, double sizeX, double size
   TBldConverter::FlashOval(x, y, sizeX, sizeY);
 }
 
-std::string PromptingUI::AskOutputFile(ProgressWindow& /*window*/, std::string_view proposed,
-                                       std::string_view defaultExt) {
-  Proposed.emplace_back(proposed);
-  DefaultExts.emplace_back(defaultExt);
-  if (OutputAnswers.empty()) return {};
-  std::string answer = OutputAnswers.front();
-  OutputAnswers.pop_front();
-  return answer;
-}
-
 TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY) {
   TAperture rec;
   rec.Name = ApertureName(dCode);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,18 +51,6 @@ class NotingBldConverter : public TBldConverter {
   void Note(std::string name, std::vector<double> args);
 };
 
-/// Scripted answers, also to the writer's output prompt.
-class PromptingUI : public ScriptedUI {
- public:
-  /// Names the prompt answers, in order; with none queued it is cancelled ("").
-  std::deque<std::string> OutputAnswers;
-  /// What each prompt proposed, and the default extension it was given.
-  std::vector<std::string> Proposed, DefaultExts;
-
-  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
-                            std::string_view defaultExt) override;
-};
-
 TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0);
 
 class BldTest : public ::testing::Test {
@@ -82,7 +69,7 @@ class BldTest : public ::testing::Test {
   test::BldFile Output(std::string_view name = "BOARD.BLD") const { return ReadBldFile(dir_.File(name)); }
 
   TempDir dir_;
-  PromptingUI ui_;
+  ScriptedUI ui_;
   ScopedBldDate date_{BldDate{2024, 3, 15, 9, 7}};
 };
 

@@ -132,15 +132,6 @@ std::vector<std::string> DxfEntities(const std::vector<std::string>& lines) {
   return entities;
 }
 
-std::string DxfScriptedUI::AskOutputFile(ProgressWindow& /*window*/, std::string_view proposed,
-                                         std::string_view defaultExt) {
-  Prompts.push_back({std::string(proposed), std::string(defaultExt)});
-  if (OutputNames.empty()) return {};
-  std::string name = OutputNames.front();
-  OutputNames.pop_front();
-  return name;
-}
-
 void DxfTest::SetUp() {
   ResetSettingsAndGlobals();
   BatchMode = true;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,21 +28,6 @@ std::vector<std::string> DxfLines(std::string_view text);
 
 /// Lines joined with CR LF after each, as a DXF writes them.
 std::string DxfJoin(const std::vector<std::string>& lines);
-
-/// Scripted answers, and also for the writer's output prompt.
-class DxfScriptedUI : public ScriptedUI {
- public:
-  struct Prompt {
-    std::string Proposed;
-    std::string DefaultExt;
-  };
-  /// Answers of the output prompt, in order; with none queued it is cancelled ("").
-  std::deque<std::string> OutputNames;
-  std::vector<Prompt> Prompts;
-
-  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
-                            std::string_view defaultExt) override;
-};
 
 class DxfTest : public ::testing::Test {
  public:
@@ -77,7 +61,7 @@ class DxfTest : public ::testing::Test {
   std::vector<std::string> MessageTexts() const;
 
   TempDir dir_;
-  DxfScriptedUI ui_;
+  ScriptedUI ui_;
 };
 
 /// A converter on an empty Gerber file whose output is open on `path`, so that single

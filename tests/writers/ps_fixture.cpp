@@ -53,15 +53,6 @@ std::string PsListing(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string PsScriptedUI::AskOutputFile(ProgressWindow& /*window*/, std::string_view proposed,
-                                        std::string_view defaultExt) {
-  Prompts.push_back({std::string(proposed), std::string(defaultExt)});
-  if (OutputNames.empty()) return {};
-  std::string name = OutputNames.front();
-  OutputNames.pop_front();
-  return name;
-}
-
 void PsTest::SetUp() {
   ResetSettingsAndGlobals();
   ResetPanel();

@@ -1,11 +1,10 @@
 // The fixture of the PostScript writer's tests: a temporary program directory with the
 // shipped prolog and an aperture table, conversions of Gerber statements, the output
-// read back as lines, and a user interface that answers the output prompt.
+// read back as lines, and scripted answers (also to the output prompt).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,21 +25,6 @@ std::vector<std::string> PsLines(std::string_view text);
 
 /// The lines one after another, for failure messages.
 std::string PsListing(const std::vector<std::string>& lines);
-
-/// ScriptedUI that also answers the output prompt from a queue.
-class PsScriptedUI : public ScriptedUI {
- public:
-  struct Prompt {
-    std::string Proposed;
-    std::string DefaultExt;
-  };
-  /// Answers in order; with none queued the prompt is cancelled ("").
-  std::deque<std::string> OutputNames;
-  std::vector<Prompt> Prompts;
-
-  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
-                            std::string_view defaultExt) override;
-};
 
 class PsTest : public ::testing::Test {
  protected:
@@ -70,7 +54,7 @@ class PsTest : public ::testing::Test {
   std::vector<std::string> MessageTexts() const;
 
   TempDir dir_;
-  PsScriptedUI ui_;
+  ScriptedUI ui_;
 };
 
 }  // namespace kovran::test
