@@ -38,9 +38,10 @@ using tui::NewSubmenu;
 // Commands of the menus whose operations the program does not have yet: the
 // interactive conversion (its output prompt), the option dialogs, the aperture-file
 // commands and the panel's placing and output. They stay disabled.
-const tui::CommandSet kNotYetBuilt{cmConvert,    cmPanelConvert, cmPanelOutput,     cmPanelTest, cmPanelPlace,
-                                   cmOptConvert, cmOptPostScript, cmOptDxf,         cmOptBld,    cmOptApertureFile,
-                                   cmOptMisc,    cmOptPlotter,   cmReadTool,        cmWriteTool, cmShowApertures};
+const tui::CommandSet kNotYetBuilt{cmConvert,    cmPanelConvert,    cmPanelOutput,   cmPanelTest,
+                                   cmPanelPlace, cmOptConvert,      cmOptPostScript, cmOptDxf,
+                                   cmOptBld,     cmOptApertureFile, cmOptMisc,       cmOptPlotter,
+                                   cmReadTool,   cmWriteTool,       cmShowApertures};
 
 }  // namespace
 
@@ -97,7 +98,8 @@ std::unique_ptr<tui::StatusLine> TGerberApp::InitStatusLine(const tui::Rect& scr
   tui::Rect r = screen;
   r.a.y = r.b.y - 1;
   return std::make_unique<tui::StatusLine>(
-      r, std::vector<tui::StatusDef>{{0, 0xFFFF,
+      r, std::vector<tui::StatusDef>{{0,
+                                      0xFFFF,
                                       {{"~F2~ Konvertieren", tui::kbF2, cmConvert},
                                        {"~F3~ Wechsle Verz.", tui::kbF3, cmChangeDir},
                                        {"~F10~ Menu", tui::kbF10, cmMenu},
@@ -131,20 +133,36 @@ void TGerberApp::HandleEvent(tui::Event& event) {
 
 bool TGerberApp::Dispatch(std::uint16_t command) {
   switch (command) {
-    case cmConvert: ConvertCommand(false); return true;
-    case cmPanelConvert: ConvertCommand(true); return true;
-    case cmPanelReset: ResetPanel(); return true;
-    case cmInformation: InformationBox(); return true;
-    case cmChangeDir: ChangeDirectory(); return true;
-    case cmVideoMode: ToggleVideoMode(); return true;
-    case cmDosShell: DosShell(); return true;
-    default: return false;
+    case cmConvert:
+      ConvertCommand(false);
+      return true;
+    case cmPanelConvert:
+      ConvertCommand(true);
+      return true;
+    case cmPanelReset:
+      ResetPanel();
+      return true;
+    case cmInformation:
+      InformationBox();
+      return true;
+    case cmChangeDir:
+      ChangeDirectory();
+      return true;
+    case cmVideoMode:
+      ToggleVideoMode();
+      return true;
+    case cmDosShell:
+      DosShell();
+      return true;
+    default:
+      return false;
   }
 }
 
 void TGerberApp::InformationBox() {
   // Character 3 centres a row.
-  tui::MessageBox("\x03Vantorelle 2.15\r\r\x03Gerberdaten Konversion\r", tui::BoxKind::Information, tui::mbOK);
+  tui::MessageBox("\x03Vantorelle 2.15\r\r\x03Gerberdaten Konversion\r", tui::BoxKind::Information,
+                  tui::mbOK);
 }
 
 void TGerberApp::ChangeDirectory() {

@@ -54,7 +54,8 @@ TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
   ASSERT_FALSE(enabled.empty());
   EXPECT_NE(disabled, enabled);
   EXPECT_EQ(StyleAt(nutzen, "Konvertieren..."), highlightedDisabled);
-  for (const char* item : {"Test auf A4", "Rücksetzen", "Plazieren", "Drehen", "Verschieben", "Nächstes", "Löschen"})
+  for (const char* item :
+       {"Test auf A4", "Rücksetzen", "Plazieren", "Drehen", "Verschieben", "Nächstes", "Löschen"})
     EXPECT_EQ(StyleAt(nutzen, item), disabled) << item;
   // Enter on a grey item does nothing, and neither do the keys of grey items.
   tmux->Keys({"Down", "Enter"});
@@ -137,11 +138,13 @@ TEST_F(Application, TheVideoModeToggleChangesTheColoursAndBack) {
   const std::string colour = tmux->StyledScreen();
   const std::string text = tmux->Screen();
   tmux->Keys({"F10", "Enter", "v"});
-  ASSERT_TRUE(tmux->WaitFor([&](const std::string& s) { return s == text && tmux->StyledScreen() != colour; }));
+  ASSERT_TRUE(
+      tmux->WaitFor([&](const std::string& s) { return s == text && tmux->StyledScreen() != colour; }));
   EXPECT_NE(StyleAt(tmux->StyledScreen(), "░"), StyleAt(colour, "░"));
   EXPECT_NE(StyleAt(tmux->StyledScreen(), "F3 Wechsle"), StyleAt(colour, "F3 Wechsle"));
   tmux->Keys({"F10", "Enter", "v"});
-  EXPECT_TRUE(tmux->WaitFor([&](const std::string& s) { return s == text && tmux->StyledScreen() == colour; }));
+  EXPECT_TRUE(
+      tmux->WaitFor([&](const std::string& s) { return s == text && tmux->StyledScreen() == colour; }));
   EXPECT_EQ(Quit(), 0);
 }
 
@@ -165,13 +168,15 @@ TEST_F(Application, ATerminalResizedWhileADialogIsOpen) {
   tmux->Resize(100, 30);
   EXPECT_TRUE(tmux->WaitFor([](const std::string& s) {
     const std::size_t last = s.rfind(" F2 Konvertieren");
-    return last != std::string::npos && std::count(s.begin(), s.begin() + static_cast<long>(last), '\n') == 29;
+    return last != std::string::npos &&
+           std::count(s.begin(), s.begin() + static_cast<long>(last), '\n') == 29;
   })) << tmux->Screen();
   EXPECT_TRUE(Contains(tmux->Screen(), "Wechsle Verzeichnis"));
   tmux->Resize(50, 12);
   EXPECT_TRUE(tmux->WaitFor([](const std::string& s) {
     const std::size_t last = s.rfind(" F2 Konvertieren");
-    return last != std::string::npos && std::count(s.begin(), s.begin() + static_cast<long>(last), '\n') == 11;
+    return last != std::string::npos &&
+           std::count(s.begin(), s.begin() + static_cast<long>(last), '\n') == 11;
   })) << tmux->Screen();
   tmux->Keys({"Escape"});
   EXPECT_EQ(Quit(), 0);
@@ -186,8 +191,12 @@ TEST_F(Application, PastedControlCharactersAndStrayClicksDoNoHarm) {
   tmux->Keys({"F3"});
   ASSERT_TRUE(tmux->WaitForText("Wechsle Verzeichnis"));
   tmux->Keys({"C-y"});
-  tmux->Type("\x01\x02" "ab");
-  tmux->Paste("c\td\x01" "e\rf\x1b[1mg");  // a Tab or a line end pasted moves nothing
+  tmux->Type(
+      "\x01\x02"
+      "ab");
+  tmux->Paste(
+      "c\td\x01"
+      "e\rf\x1b[1mg");  // a Tab or a line end pasted moves nothing
   EXPECT_TRUE(tmux->WaitForText("abcdef[1mg")) << tmux->Screen();
   EXPECT_TRUE(Contains(tmux->Screen(), "Wechsle Verzeichnis"));
   tmux->Keys({"Escape"});

@@ -46,8 +46,8 @@ TEST_F(Batch, AKeyDuringALongConversionAsksAndAbbruchEndsIt) {
   Start("/C=EXAMPLE.CFG LANG.GRB");
   ASSERT_TRUE(tmux->WaitForText("Ausgabe-Fenster (mm)")) << tmux->Screen();
   const std::string screen = tmux->Screen();
-  for (const char* text : {" Konvertiere Gerber-Daten ", "Konversion der Gerber-Datei: LANG.GRB", "Xmin = 0.0",
-                           "Ymin = 0.0", "Xmax = 61.0", "Ymax = 40.6", "Abbruch"})
+  for (const char* text : {" Konvertiere Gerber-Daten ", "Konversion der Gerber-Datei: LANG.GRB",
+                           "Xmin = 0.0", "Ymin = 0.0", "Xmax = 61.0", "Ymax = 40.6", "Abbruch"})
     EXPECT_TRUE(Contains(screen, text)) << text << "\n" << screen;
   tmux->Type("x");
   ASSERT_TRUE(tmux->WaitForText("Funktion wirklich abbrechen ?")) << tmux->Screen();

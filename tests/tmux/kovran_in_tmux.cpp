@@ -14,7 +14,8 @@ void KovranInTmux::SetUp() {
   }
 }
 
-void KovranInTmux::Start(const std::string& arguments, TmuxSession::Options options, const std::string& prefix) {
+void KovranInTmux::Start(const std::string& arguments, TmuxSession::Options options,
+                         const std::string& prefix) {
   if (options.directory.empty()) options.directory = work.Path();
   std::string command = prefix.empty() ? "" : prefix + " ";
   command += "'" + Program() + "'";

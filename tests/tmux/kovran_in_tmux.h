@@ -19,7 +19,8 @@ class KovranInTmux : public ::testing::Test {
 
   /// Starts kovran with `arguments` (a shell command line fragment) in the working
   /// directory; `prefix` goes before the program (such as "env -u SHELL").
-  void Start(const std::string& arguments = "", TmuxSession::Options options = {}, const std::string& prefix = "");
+  void Start(const std::string& arguments = "", TmuxSession::Options options = {},
+             const std::string& prefix = "");
 
   /// Starts kovran and waits until the information box shows; false when it does not.
   bool StartInteractive(TmuxSession::Options options = {});

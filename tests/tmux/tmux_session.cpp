@@ -84,8 +84,12 @@ TmuxSession::TmuxSession(const std::string& command, const Options& options)
              "set -g remain-on-exit on\n"
              "set -g status off\n"
              "set -g history-limit 0\n");
-  std::vector<std::string> args{"new-session", "-d", "-s", "kovran", "-x", std::to_string(options.width), "-y",
-                                std::to_string(options.height), "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> args{"new-session", "-d",
+                                "-s",          "kovran",
+                                "-x",          std::to_string(options.width),
+                                "-y",          std::to_string(options.height),
+                                "-e",          "LANG=C.UTF-8",
+                                "-e",          "LC_ALL=C.UTF-8"};
   if (!options.directory.empty()) {
     args.push_back("-c");
     args.push_back(options.directory);
@@ -117,7 +121,9 @@ void TmuxSession::Keys(std::initializer_list<std::string_view> keys) const {
   Tmux(args);
 }
 
-void TmuxSession::Type(std::string_view text) const { Tmux({"send-keys", "-t", "kovran", "-l", std::string(text)}); }
+void TmuxSession::Type(std::string_view text) const {
+  Tmux({"send-keys", "-t", "kovran", "-l", std::string(text)});
+}
 
 void TmuxSession::Paste(std::string_view text) const {
   Tmux({"set-buffer", "-b", "paste", std::string(text)});
@@ -141,7 +147,9 @@ void TmuxSession::Resize(int width, int height) const {
   Tmux({"resize-window", "-t", "kovran", "-x", std::to_string(width), "-y", std::to_string(height)});
 }
 
-std::vector<std::string> TmuxSession::Rows() const { return Lines(Tmux({"capture-pane", "-t", "kovran", "-p"})); }
+std::vector<std::string> TmuxSession::Rows() const {
+  return Lines(Tmux({"capture-pane", "-t", "kovran", "-p"}));
+}
 
 std::string TmuxSession::Screen() const { return Tmux({"capture-pane", "-t", "kovran", "-p"}); }
 
@@ -171,7 +179,8 @@ std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) c
   for (;;) {
     std::ifstream in(status_);
     std::string line;
-    if (std::getline(in, line) && in.good() && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+    if (std::getline(in, line) && in.good() && !line.empty() &&
+        std::isdigit(static_cast<unsigned char>(line[0])))
       return std::stoi(line);
     if (std::chrono::steady_clock::now() > end) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

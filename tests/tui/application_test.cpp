@@ -27,21 +27,21 @@ class RecordingApp : public Application {
  public:
   explicit RecordingApp(Terminal& terminal) : Application(terminal) {
     SetMenuBar(std::make_unique<MenuBar>(
-        Rect(0, 0, 80, 1),
-        std::vector<MenuItem>{
-            NewSubmenu("~≡~", 0, {NewItem("~E~rster", "", kbNoKey, cmOne)}),
-            NewSubmenu("~D~atei", 0,
-                       {NewItem("~Z~weiter...", "F2", kbF2, cmTwo), NewLine(), NewItem("~A~us", "Alt-A", AltKey('a'), cmOff),
-                        NewItem("~E~nde", "Alt-E", AltKey('e'), cmQuit)}),
-        }));
+        Rect(0, 0, 80, 1), std::vector<MenuItem>{
+                               NewSubmenu("~≡~", 0, {NewItem("~E~rster", "", kbNoKey, cmOne)}),
+                               NewSubmenu("~D~atei", 0,
+                                          {NewItem("~Z~weiter...", "F2", kbF2, cmTwo), NewLine(),
+                                           NewItem("~A~us", "Alt-A", AltKey('a'), cmOff),
+                                           NewItem("~E~nde", "Alt-E", AltKey('e'), cmQuit)}),
+                           }));
     SetStatusLine(std::make_unique<StatusLine>(
-        Rect(0, 24, 80, 25),
-        std::vector<StatusDef>{{0, 0xFFFF,
-                                {{"~F2~ Zwei", kbF2, cmTwo},
-                                 {"~F9~ Aus", FKey(9), cmOff},
-                                 {"~F10~ Menu", kbF10, cmMenu},
-                                 {"~ALT-F3~ Schließe", AltKey(kbF3), cmClose},
-                                 {"~ALT-E~ Ende", AltKey('e'), cmQuit}}}}));
+        Rect(0, 24, 80, 25), std::vector<StatusDef>{{0,
+                                                     0xFFFF,
+                                                     {{"~F2~ Zwei", kbF2, cmTwo},
+                                                      {"~F9~ Aus", FKey(9), cmOff},
+                                                      {"~F10~ Menu", kbF10, cmMenu},
+                                                      {"~ALT-F3~ Schließe", AltKey(kbF3), cmClose},
+                                                      {"~ALT-E~ Ende", AltKey('e'), cmQuit}}}}));
     DisableCommands({cmOff});
   }
   /// Commands as they came, and keys that the menu bar turned into commands.
@@ -93,18 +93,69 @@ TEST_F(ApplicationTest, MenusChooseByKeysAndMouse) {
     bool quits = false;
   };
   const Row rows[] = {
-      {"F10, Enter, Enter", [](VirtualTerminal& t) { t.Key(kbF10); t.Key(kbEnter); t.Key(kbEnter); }, {cmMenu, cmOne}},
-      {"Alt+D, Enter", [](VirtualTerminal& t) { t.Key(AltKey('d')); t.Key(kbEnter); }, {cmTwo}},
-      {"Alt+D, z", [](VirtualTerminal& t) { t.Key(AltKey('d')); t.Key('z'); }, {cmTwo}},
-      {"F10, Right, Down, Enter", [](VirtualTerminal& t) { t.Key(kbF10); t.Key(kbRight); t.Key(kbDown); t.Key(kbEnter); },
+      {"F10, Enter, Enter",
+       [](VirtualTerminal& t) {
+         t.Key(kbF10);
+         t.Key(kbEnter);
+         t.Key(kbEnter);
+       },
+       {cmMenu, cmOne}},
+      {"Alt+D, Enter",
+       [](VirtualTerminal& t) {
+         t.Key(AltKey('d'));
+         t.Key(kbEnter);
+       },
+       {cmTwo}},
+      {"Alt+D, z",
+       [](VirtualTerminal& t) {
+         t.Key(AltKey('d'));
+         t.Key('z');
+       },
+       {cmTwo}},
+      {"F10, Right, Down, Enter",
+       [](VirtualTerminal& t) {
+         t.Key(kbF10);
+         t.Key(kbRight);
+         t.Key(kbDown);
+         t.Key(kbEnter);
+       },
        {cmMenu, cmTwo}},
-      {"a disabled item stays", [](VirtualTerminal& t) { t.Key(AltKey('d')); t.Key('a'); t.Key(kbEsc); t.Key(kbEsc); }, {}},
-      {"separators are skipped", [](VirtualTerminal& t) { t.Key(AltKey('d')); t.Key(kbDown); t.Key(kbDown); t.Key(kbEnter); },
-       {cmQuit}, true},
+      {"a disabled item stays",
+       [](VirtualTerminal& t) {
+         t.Key(AltKey('d'));
+         t.Key('a');
+         t.Key(kbEsc);
+         t.Key(kbEsc);
+       },
+       {}},
+      {"separators are skipped",
+       [](VirtualTerminal& t) {
+         t.Key(AltKey('d'));
+         t.Key(kbDown);
+         t.Key(kbDown);
+         t.Key(kbEnter);
+       },
+       {cmQuit},
+       true},
       {"hot key F2", [](VirtualTerminal& t) { t.Key(kbF2); }, {cmTwo}},
-      {"disabled hot keys", [](VirtualTerminal& t) { t.Key(AltKey('a')); t.Key(FKey(9)); }, {}},
-      {"click on the bar and an item", [](VirtualTerminal& t) { t.Click(4, 0); t.Click(5, 2); }, {cmTwo}},
-      {"click beside the menu closes it", [](VirtualTerminal& t) { t.Click(4, 0); t.Click(60, 12); }, {}},
+      {"disabled hot keys",
+       [](VirtualTerminal& t) {
+         t.Key(AltKey('a'));
+         t.Key(FKey(9));
+       },
+       {}},
+      {"click on the bar and an item",
+       [](VirtualTerminal& t) {
+         t.Click(4, 0);
+         t.Click(5, 2);
+       },
+       {cmTwo}},
+      {"click beside the menu closes it",
+       [](VirtualTerminal& t) {
+         t.Click(4, 0);
+         t.Click(60, 12);
+       },
+       {}},
       {"click on a status item", [](VirtualTerminal& t) { t.Click(3, 24); }, {cmTwo}},
       {"click on a disabled status item", [](VirtualTerminal& t) { t.Click(12, 24); }, {}},
   };

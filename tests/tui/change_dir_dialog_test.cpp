@@ -35,8 +35,8 @@ class ChangeDirTest : public TuiTest {
 TEST_F(ChangeDirTest, ShowsItsTextsAndTheTreeDownToTheSubdirectories) {
   ChangeDirDialog dialog(cdNormal, 1);
   term.Then([&] {
-    for (const char* text : {" Wechsle Verzeichnis ", "Verzeichnis Name", "Verzeichnis Baum", "OK", "Wechseln",
-                             "Zurück", "Laufwerke", "└─┬/", "├──alpha", "└──beta"})
+    for (const char* text : {" Wechsle Verzeichnis ", "Verzeichnis Name", "Verzeichnis Baum", "OK",
+                             "Wechseln", "Zurück", "Laufwerke", "└─┬/", "├──alpha", "└──beta"})
       EXPECT_TRUE(term.Shows(text)) << text << "\n" << term.Screen();
     EXPECT_FALSE(term.Shows(".git"));
     EXPECT_FALSE(term.Shows("Hilfe"));
@@ -58,7 +58,10 @@ TEST_F(ChangeDirTest, OkChangesIntoTheTypedDirectory) {
 TEST_F(ChangeDirTest, AnInvalidDirectoryIsRefused) {
   for (const char* typed : {"gibt-es-nicht", ""}) {
     ChangeDirDialog dialog(cdNormal, 1);
-    if (*typed != 0) term.Type(typed); else term.Key(kbDel);
+    if (*typed != 0)
+      term.Type(typed);
+    else
+      term.Key(kbDel);
     term.Key(kbEnter);
     bool shown = false;
     term.Then([&] { shown = term.Shows("Ungültiges Verzeichnis.") && term.Shows(" Fehler "); });

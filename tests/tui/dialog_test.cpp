@@ -36,8 +36,8 @@ class DialogTest : public TuiTest {
   DialogTest() : dialog(Rect(10, 2, 60, 20), "Probe") {
     name = dialog.Insert(std::make_unique<RequiredLine>(Rect(12, 2, 30, 3), 10));
     dialog.Insert(std::make_unique<Label>(Rect(1, 2, 11, 3), "~N~ame", name));
-    kind = dialog.Insert(std::make_unique<RadioButtons>(Rect(12, 4, 30, 7),
-                                                        std::vector<std::string>{"~E~ins", "~Z~wei", "~D~rei"}));
+    kind = dialog.Insert(std::make_unique<RadioButtons>(
+        Rect(12, 4, 30, 7), std::vector<std::string>{"~E~ins", "~Z~wei", "~D~rei"}));
     dialog.Insert(std::make_unique<Label>(Rect(1, 4, 11, 5), "~A~rt", kind));
     note = dialog.Insert(std::make_unique<StaticText>(Rect(1, 8, 30, 9), "Nur zur Ansicht"));
     flags = dialog.Insert(
@@ -156,8 +156,18 @@ TEST_F(DialogTest, ModalResultsByButtonKeyAndCloseIcon) {
       {"click on Abbruch", [](VirtualTerminal& t) { t.Click(10 + 22, 2 + 14); }, cmCancel},
       {"Esc", [](VirtualTerminal& t) { t.Key(kbEsc); }, cmCancel},
       {"close icon", [](VirtualTerminal& t) { t.Click(10 + 3, 2); }, cmCancel},
-      {"Alt+F3 is no close command here", [](VirtualTerminal& t) { t.Key(AltKey(kbF3)); t.Key(kbEnter); }, cmOK},
-      {"Tab to Abbruch, Enter", [](VirtualTerminal& t) { t.Key(kbShiftTab); t.Key(kbEnter); }, cmCancel},
+      {"Alt+F3 is no close command here",
+       [](VirtualTerminal& t) {
+         t.Key(AltKey(kbF3));
+         t.Key(kbEnter);
+       },
+       cmOK},
+      {"Tab to Abbruch, Enter",
+       [](VirtualTerminal& t) {
+         t.Key(kbShiftTab);
+         t.Key(kbEnter);
+       },
+       cmCancel},
   };
   for (const Row& row : rows) {
     name->SetText("x");

@@ -36,15 +36,19 @@ TEST(FileInfoLine, FilesAndDirectoriesInTheirTwoFormats) {
     const char* expected;
   };
   const Row rows[] = {
-      {{"BOARD.GRB", false, 12345, LocalTime(2024, 3, 5, 14, 7)}, " BOARD.GRB    12345      5. Mär, 2024  14:07"},
+      {{"BOARD.GRB", false, 12345, LocalTime(2024, 3, 5, 14, 7)},
+       " BOARD.GRB    12345      5. Mär, 2024  14:07"},
       {{"SUB", true, 0, LocalTime(1999, 12, 31, 9, 0)}, " SUB          Verzeich. 31. Dez, 1999   9:00"},
-      {{"lange-namen.gerber", false, 7, LocalTime(2023, 1, 1, 0, 5)}, " lange-namen.gerber 7          1. Jan, 2023   0:05"},
-      {{"ä.grb", false, 1234567890, LocalTime(2020, 5, 17, 23, 59)}, " ä.grb        1234567890 17. Mai, 2020  23:59"},
+      {{"lange-namen.gerber", false, 7, LocalTime(2023, 1, 1, 0, 5)},
+       " lange-namen.gerber 7          1. Jan, 2023   0:05"},
+      {{"ä.grb", false, 1234567890, LocalTime(2020, 5, 17, 23, 59)},
+       " ä.grb        1234567890 17. Mai, 2020  23:59"},
   };
   for (const Row& row : rows) EXPECT_EQ(FileInfoLine(row.entry), row.expected) << row.entry.name;
   const char* months[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
   for (int m = 1; m <= 12; ++m)
-    EXPECT_NE(FileInfoLine({"X", false, 0, LocalTime(2001, m, 10, 12, 0)}).find(std::string(" 10. ") + months[m - 1]),
+    EXPECT_NE(FileInfoLine({"X", false, 0, LocalTime(2001, m, 10, 12, 0)})
+                  .find(std::string(" 10. ") + months[m - 1]),
               std::string::npos)
         << "month " << m;
 }
@@ -62,9 +66,8 @@ class FileDialogTest : public TuiTest {
     std::filesystem::create_directory(dir.File(".versteckt"));
     dir.Write("sub/inner.grb", "x");
     const std::time_t t = LocalTime(2024, 3, 5, 14, 7);
-    std::filesystem::last_write_time(dir.File("b.grb"),
-                                     std::filesystem::file_time_type::clock::now() -
-                                         std::chrono::seconds(std::time(nullptr) - t));
+    std::filesystem::last_write_time(dir.File("b.grb"), std::filesystem::file_time_type::clock::now() -
+                                                            std::chrono::seconds(std::time(nullptr) - t));
   }
 
   std::string Mask(const char* wildcard) const { return dir.Path() + "/" + wildcard; }
@@ -177,7 +180,8 @@ TEST_F(FileDialogTest, TooManyFilesAreCutWithAWarning) {
 }
 
 TEST_F(FileDialogTest, ButtonsFollowTheOptions) {
-  FileDialog dialog(Mask("*"), "Wähle", "~N~ame", fdOKButton | fdReplaceButton | fdClearButton | fdHelpButton, 2);
+  FileDialog dialog(Mask("*"), "Wähle", "~N~ame", fdOKButton | fdReplaceButton | fdClearButton | fdHelpButton,
+                    2);
   term.Then([&] {
     for (const char* title : {"OK", "Ersetze", "Lösche", "Abbruch", "Hilfe"})
       EXPECT_TRUE(term.Shows(title)) << title;

@@ -1,12 +1,11 @@
 // Lists: focus movement, scroll bars, columns, double clicks, incremental search.
-#include "platform/tui/list_viewer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/tui/button.h"
 #include "platform/tui/commands.h"
+#include "platform/tui/list_viewer.h"
 #include "platform/tui/window.h"
 #include "tui_fixture.h"
 

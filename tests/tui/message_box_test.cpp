@@ -22,11 +22,11 @@ TEST(MessageBoxBounds, FortyWideSevenHighPlusLineBreaksCentredAndLimited) {
       {"a\rb", {100, 40}, Rect(30, 16, 70, 24)},
       {"a", {40, 8}, Rect(0, 1, 40, 6)},  // a low desktop still holds the buttons
       // 35 columns of text: two rows wrap into four, the box grows by two.
-      {"Datei  (/tmp/verzeichnis/unterverzeichnis/platine.grb) nicht gefunden !", {80, 23},
+      {"Datei  (/tmp/verzeichnis/unterverzeichnis/platine.grb) nicht gefunden !",
+       {80, 23},
        Rect(20, 7, 60, 16)},
   };
-  for (const Row& row : rows)
-    EXPECT_EQ(MessageBoxBounds(row.text, row.desktop), row.expected) << row.text;
+  for (const Row& row : rows) EXPECT_EQ(MessageBoxBounds(row.text, row.desktop), row.expected) << row.text;
 }
 
 TEST(BoxTitle, EveryKind) {
@@ -62,8 +62,12 @@ TEST_F(MessageBoxTest, AnswersByButtonLetterAndEsc) {
     std::uint16_t expected;
   };
   const Row rows[] = {
-      {'n', mbNo | mbCancel, cmNo},   {AltKey('n'), mbNo | mbCancel, cmNo}, {kbEsc, mbNo | mbCancel, cmCancel},
-      {kbEnter, mbNo | mbCancel, cmNo}, {'j', mbYes | mbNo, cmYes},        {'k', mbOK, cmOK},
+      {'n', mbNo | mbCancel, cmNo},
+      {AltKey('n'), mbNo | mbCancel, cmNo},
+      {kbEsc, mbNo | mbCancel, cmCancel},
+      {kbEnter, mbNo | mbCancel, cmNo},
+      {'j', mbYes | mbNo, cmYes},
+      {'k', mbOK, cmOK},
       {kbEsc, mbOK, cmCancel},
   };
   for (const Row& row : rows) {

@@ -74,9 +74,9 @@ TEST_F(ProgressWindowTest, SpinTurnsOnEveryFourthCallWithEveryThree) {
     window->Spin(40, 6, 2, 3);
     shown.push_back(term.Text(10 + 40, 2 + 6, 3));
   }
-  const std::vector<std::string> expected = {
-      "   ", "   ", "   ", "[|]", "[|]", "[|]", "[|]", "[/]", "[/]", "[/]",
-      "[/]", "[─]", "[─]", "[─]", "[─]", "[\\]", "[\\]", "[\\]", "[\\]", "[|]"};
+  const std::vector<std::string> expected = {"   ", "   ",  "   ",  "[|]",  "[|]",  "[|]", "[|]",
+                                             "[/]", "[/]",  "[/]",  "[/]",  "[─]",  "[─]", "[─]",
+                                             "[─]", "[\\]", "[\\]", "[\\]", "[\\]", "[|]"};
   EXPECT_EQ(shown, expected);
 }
 
@@ -86,7 +86,8 @@ TEST_F(ProgressWindowTest, AKeyDuringTheWorkAsksAndAbbruchAborts) {
     std::vector<KeyCode> answer;
     bool aborts;
   };
-  const Row rows[] = {{{'n'}, false}, {{kbEsc}, true}, {{kbEnter}, false}, {{kbTab, kbEnter}, true}, {{AltKey('n')}, false}};
+  const Row rows[] = {
+      {{'n'}, false}, {{kbEsc}, true}, {{kbEnter}, false}, {{kbTab, kbEnter}, true}, {{AltKey('n')}, false}};
   for (const Row& row : rows) {
     term.Key('x');  // typed while the work runs
     bool asked = false;

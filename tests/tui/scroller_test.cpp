@@ -20,7 +20,8 @@ class Lines : public Scroller {
   using Scroller::Scroller;
   void Draw(Canvas& canvas) override {
     canvas.Fill(Extent(), U' ', Color(Role::ScrollerNormal));
-    canvas.Text(0, 0, std::to_string(Delta().y) + ":" + std::to_string(Delta().x), Color(Role::ScrollerNormal));
+    canvas.Text(0, 0, std::to_string(Delta().y) + ":" + std::to_string(Delta().x),
+                Color(Role::ScrollerNormal));
   }
 };
 

@@ -40,7 +40,8 @@ TEST_F(TextUserInterfaceTest, ANameThatIsNoFileIsReportedAndCancelChangesNothing
   bool reported = false;
   // The box wraps the long text; its parts are there.
   term.Then([&] {
-    reported = term.Shows(" Fehler ") && term.Shows("Datei") && term.Shows("fehlt.grb)") && term.Shows("nicht gefunden !");
+    reported = term.Shows(" Fehler ") && term.Shows("Datei") && term.Shows("fehlt.grb)") &&
+               term.Shows("nicht gefunden !");
   });
   term.Key(kbEnter);
   EXPECT_EQ(ui.ChooseInputFile(wildcard, "Wähle Gerber-Datei", 2), "");

@@ -148,7 +148,8 @@ void Application::UpdateScreen() {
   }
   const Point cursor = focused->MakeGlobal(focused->Cursor());
   bool visible = focused->CursorVisible() && focused->Extent().Contains(focused->Cursor());
-  for (const View* v = focused->Owner(); visible && v != nullptr; v = v->Owner()) visible = v->MouseInView(cursor);
+  for (const View* v = focused->Owner(); visible && v != nullptr; v = v->Owner())
+    visible = v->MouseInView(cursor);
   terminal_.Show(buffer_, cursor, visible && buffer_.Contains(cursor));
 }
 
@@ -164,8 +165,7 @@ void Application::Prepare() {
 
 void Application::TranslateStatusEvent(Event& event) {
   if (statusLine_ == nullptr || !statusLine_->Visible()) return;
-  if (event.what == evKeyDown ||
-      (event.what == evMouseDown && statusLine_->MouseInView(event.where)))
+  if (event.what == evKeyDown || (event.what == evMouseDown && statusLine_->MouseInView(event.where)))
     statusLine_->HandleEvent(event);
 }
 

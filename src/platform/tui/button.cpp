@@ -26,7 +26,8 @@ void Button::Press() {
 bool Button::ShownAsDefault() const {
   if (!(flags_ & bfDefault)) return false;
   const Group* owner = Owner();
-  return owner == nullptr || owner->Current() == this || dynamic_cast<const Button*>(owner->Current()) == nullptr;
+  return owner == nullptr || owner->Current() == this ||
+         dynamic_cast<const Button*>(owner->Current()) == nullptr;
 }
 
 void Button::Draw(Canvas& canvas) {
@@ -95,7 +96,8 @@ void Button::HandleEvent(Event& event) {
         SetDisabled(!CommandEnabled(command_));
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

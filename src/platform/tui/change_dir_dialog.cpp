@@ -70,7 +70,8 @@ void DirListBox::NewDirectory(const std::string& directory) {
   for (std::size_t i = 0; i < depth; ++i) {
     if (i > 0) path += parts[i - 1] + "/";
     const bool opens = i + 1 < depth || !subdirs.empty();
-    lines.push_back(std::string(2 * i, ' ') + (opens ? "└─┬" : "└──") + (i == 0 ? std::string("/") : parts[i - 1]));
+    lines.push_back(std::string(2 * i, ' ') + (opens ? "└─┬" : "└──") +
+                    (i == 0 ? std::string("/") : parts[i - 1]));
     paths_.push_back(path);
   }
   for (std::size_t i = 0; i < subdirs.size(); ++i) {
@@ -104,7 +105,8 @@ ChangeDirDialog::ChangeDirDialog(unsigned options, std::uint16_t historyId)
   Insert(std::make_unique<Button>(Rect(35, 6, 45, 8), "O~K~", cmOK, bfDefault));
   Insert(std::make_unique<Button>(Rect(35, 9, 45, 11), "~W~echseln", cmDirChange, bfNormal));
   Insert(std::make_unique<Button>(Rect(35, 12, 45, 14), "~Z~urück", cmDirRevert, bfNormal));
-  if (options & cdHelpButton) Insert(std::make_unique<Button>(Rect(35, 15, 45, 17), "Hilfe", cmHelp, bfNormal));
+  if (options & cdHelpButton)
+    Insert(std::make_unique<Button>(Rect(35, 15, 45, 17), "Hilfe", cmHelp, bfNormal));
   Show(start_);
   input_->Focus();
 }

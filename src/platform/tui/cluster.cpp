@@ -7,7 +7,8 @@
 
 namespace kovran::tui {
 
-Cluster::Cluster(const Rect& bounds, std::vector<std::string> items) : View(bounds), items_(std::move(items)) {
+Cluster::Cluster(const Rect& bounds, std::vector<std::string> items)
+    : View(bounds), items_(std::move(items)) {
   AddOptions(ofSelectable | ofFirstClick | ofPostProcess);
   for (const std::string& item : items_) hot_.push_back(HotKeyOf(item));
   ShowCursor(true);
@@ -41,7 +42,8 @@ int Cluster::ItemAt(Point local) const {
   for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
     const int x = Column(i);
     const int next = Column(i + rows);
-    if (local.y == i % rows && local.x >= x && (local.x < next || i + rows >= static_cast<int>(items_.size())))
+    if (local.y == i % rows && local.x >= x &&
+        (local.x < next || i + rows >= static_cast<int>(items_.size())))
       return i;
   }
   return -1;
@@ -96,15 +98,24 @@ void Cluster::HandleEvent(Event& event) {
   const int rows = std::max(1, Size().y);
   int next = -1;
   switch (event.key) {
-    case kbUp: next = (sel_ + n - 1) % n; break;
-    case kbDown: next = (sel_ + 1) % n; break;
-    case kbLeft: next = sel_ - rows >= 0 ? sel_ - rows : sel_; break;
-    case kbRight: next = sel_ + rows < n ? sel_ + rows : sel_; break;
+    case kbUp:
+      next = (sel_ + n - 1) % n;
+      break;
+    case kbDown:
+      next = (sel_ + 1) % n;
+      break;
+    case kbLeft:
+      next = sel_ - rows >= 0 ? sel_ - rows : sel_;
+      break;
+    case kbRight:
+      next = sel_ + rows < n ? sel_ + rows : sel_;
+      break;
     case U' ':
       Press(sel_);
       ClearEvent(event);
       return;
-    default: return;
+    default:
+      return;
   }
   MoveSel(next);
   MovedTo(sel_);

@@ -30,7 +30,7 @@ constexpr int kModifiedFKey = 0x410;  // + 16 * n + xterm modifier m (2..8)
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
 
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) in curses terms.
-constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 /// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4).
@@ -158,7 +158,8 @@ class CursesTerminal : public Terminal {
     define_key("\033[200~", kPasteBegin);
     define_key("\033[201~", kPasteEnd);
     // xterm's modified function keys, for terminal descriptions that do not list them.
-    static constexpr const char* kPlain[12] = {"P", "Q", "R", "S", "15", "17", "18", "19", "20", "21", "23", "24"};
+    static constexpr const char* kPlain[12] = {"P",  "Q",  "R",  "S",  "15", "17",
+                                               "18", "19", "20", "21", "23", "24"};
     for (int n = 1; n <= 12; ++n) {
       for (int m = 2; m <= 8; ++m) {
         const std::string seq = n <= 4 ? "\033[1;" + std::to_string(m) + kPlain[n - 1]
@@ -171,9 +172,9 @@ class CursesTerminal : public Terminal {
       const char* base;
       KeyCode key;
     };
-    static constexpr Named kNamed[] = {{"kLFT", kbLeft}, {"kRIT", kbRight}, {"kUP", kbUp},   {"kDN", kbDown},
-                                       {"kHOM", kbHome}, {"kEND", kbEnd},   {"kPRV", kbPgUp}, {"kNXT", kbPgDn},
-                                       {"kDC", kbDel}};
+    static constexpr Named kNamed[] = {{"kLFT", kbLeft}, {"kRIT", kbRight}, {"kUP", kbUp},
+                                       {"kDN", kbDown},  {"kHOM", kbHome},  {"kEND", kbEnd},
+                                       {"kPRV", kbPgUp}, {"kNXT", kbPgDn},  {"kDC", kbDel}};
     for (const Named& named : kNamed) {
       for (int m = 2; m <= 8; ++m) {
         const std::string name = named.base + std::to_string(m);
@@ -220,13 +221,18 @@ class CursesTerminal : public Terminal {
 
   static Event CharKey(wint_t ch) {
     switch (ch) {
-      case 9: return Event::Key(kbTab);
+      case 9:
+        return Event::Key(kbTab);
       case 10:
-      case 13: return Event::Key(kbEnter);
+      case 13:
+        return Event::Key(kbEnter);
       case 8:
-      case 127: return Event::Key(kbBack);
-      case 27: return Event::Key(kbEsc);
-      default: break;
+      case 127:
+        return Event::Key(kbBack);
+      case 27:
+        return Event::Key(kbEsc);
+      default:
+        break;
     }
     if (ch >= 1 && ch <= 26) return Event::Key(CtrlKey(static_cast<KeyCode>(U'a' + ch - 1)));
     const auto c = static_cast<char32_t>(ch);
@@ -236,28 +242,50 @@ class CursesTerminal : public Terminal {
 
   KeyCode FunctionKey(int code) const {
     switch (code) {
-      case KEY_UP: return kbUp;
-      case KEY_DOWN: return kbDown;
-      case KEY_LEFT: return kbLeft;
-      case KEY_RIGHT: return kbRight;
-      case KEY_HOME: return kbHome;
-      case KEY_END: return kbEnd;
-      case KEY_PPAGE: return kbPgUp;
-      case KEY_NPAGE: return kbPgDn;
-      case KEY_IC: return kbIns;
-      case KEY_DC: return kbDel;
-      case KEY_BACKSPACE: return kbBack;
-      case KEY_ENTER: return kbEnter;
-      case KEY_BTAB: return kbShiftTab;
-      case KEY_SLEFT: return ShiftKey(kbLeft);
-      case KEY_SRIGHT: return ShiftKey(kbRight);
-      case KEY_SR: return ShiftKey(kbUp);
-      case KEY_SF: return ShiftKey(kbDown);
-      case KEY_SHOME: return ShiftKey(kbHome);
-      case KEY_SEND: return ShiftKey(kbEnd);
-      case KEY_SDC: return ShiftKey(kbDel);
-      case KEY_SIC: return ShiftKey(kbIns);
-      default: break;
+      case KEY_UP:
+        return kbUp;
+      case KEY_DOWN:
+        return kbDown;
+      case KEY_LEFT:
+        return kbLeft;
+      case KEY_RIGHT:
+        return kbRight;
+      case KEY_HOME:
+        return kbHome;
+      case KEY_END:
+        return kbEnd;
+      case KEY_PPAGE:
+        return kbPgUp;
+      case KEY_NPAGE:
+        return kbPgDn;
+      case KEY_IC:
+        return kbIns;
+      case KEY_DC:
+        return kbDel;
+      case KEY_BACKSPACE:
+        return kbBack;
+      case KEY_ENTER:
+        return kbEnter;
+      case KEY_BTAB:
+        return kbShiftTab;
+      case KEY_SLEFT:
+        return ShiftKey(kbLeft);
+      case KEY_SRIGHT:
+        return ShiftKey(kbRight);
+      case KEY_SR:
+        return ShiftKey(kbUp);
+      case KEY_SF:
+        return ShiftKey(kbDown);
+      case KEY_SHOME:
+        return ShiftKey(kbHome);
+      case KEY_SEND:
+        return ShiftKey(kbEnd);
+      case KEY_SDC:
+        return ShiftKey(kbDel);
+      case KEY_SIC:
+        return ShiftKey(kbIns);
+      default:
+        break;
     }
     if (code >= KEY_F(1) && code <= KEY_F(63)) {
       // Terminal descriptions number F13.. as the modified F1..F12.
@@ -282,10 +310,14 @@ class CursesTerminal : public Terminal {
         event = Event{};
         event.what = evResize;
         return true;
-      case KEY_MOUSE: return TranslateMouse(event);
-      case kPasteBegin: return ReadPaste(event);
-      case kPasteEnd: return false;
-      default: break;
+      case KEY_MOUSE:
+        return TranslateMouse(event);
+      case kPasteBegin:
+        return ReadPaste(event);
+      case kPasteEnd:
+        return false;
+      default:
+        break;
     }
     const KeyCode key = FunctionKey(static_cast<int>(ch));
     if (key == kbNoKey) return false;

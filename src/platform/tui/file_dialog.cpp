@@ -48,8 +48,8 @@ bool ValidFileName(const std::string& name, const std::string& full) {
 
 }  // namespace
 
-FileDialog::FileDialog(const std::string& wildcard, std::string title, std::string inputLabel, unsigned options,
-                       std::uint16_t historyId, std::size_t maxEntries)
+FileDialog::FileDialog(const std::string& wildcard, std::string title, std::string inputLabel,
+                       unsigned options, std::uint16_t historyId, std::size_t maxEntries)
     : Dialog(Rect(0, 0, 49, 20), std::move(title)), maxEntries_(maxEntries) {
   AddOptions(ofCentered);
   const SplitName split = FSplit(wildcard.empty() ? std::string("*") : wildcard);
@@ -97,7 +97,8 @@ const std::vector<FileEntry>& FileDialog::Entries() const { return list_->Entrie
 void FileDialog::ReadDirectory() {
   info_->SetPath(directory_ + wildcard_);
   input_->SetWildcard(wildcard_);
-  if (!list_->ReadDirectory(directory_, wildcard_, maxEntries_)) MessageBox("Zu viele Dateien.", BoxKind::Warning, mbOK);
+  if (!list_->ReadDirectory(directory_, wildcard_, maxEntries_))
+    MessageBox("Zu viele Dateien.", BoxKind::Warning, mbOK);
 }
 
 void FileDialog::HandleEvent(Event& event) {

@@ -98,7 +98,9 @@ void FileList::FocusItem(int item) {
   Message(Owner(), evBroadcast, cmFileFocused, const_cast<FileEntry*>(FocusedEntry()));
 }
 
-void FileList::SelectItem(int) { Message(Owner(), evBroadcast, cmFileDoubleClicked, const_cast<FileEntry*>(FocusedEntry())); }
+void FileList::SelectItem(int) {
+  Message(Owner(), evBroadcast, cmFileDoubleClicked, const_cast<FileEntry*>(FocusedEntry()));
+}
 
 void FileList::SelectedChanged(bool selected) {
   SortedListBox::SelectedChanged(selected);
@@ -117,9 +119,7 @@ void FileInputLine::HandleEvent(Event& event) {
   }
 }
 
-FileInfoPane::FileInfoPane(const Rect& bounds) : View(bounds) {
-  SetEventMask(evBroadcast);
-}
+FileInfoPane::FileInfoPane(const Rect& bounds) : View(bounds) { SetEventMask(evBroadcast); }
 
 void FileInfoPane::SetPath(std::string path) {
   path_ = std::move(path);

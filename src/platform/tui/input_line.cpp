@@ -6,7 +6,8 @@
 
 namespace kovran::tui {
 
-InputLine::InputLine(const Rect& bounds, int maxLength) : View(bounds), maxLength_(maxLength > 0 ? maxLength : 0) {
+InputLine::InputLine(const Rect& bounds, int maxLength)
+    : View(bounds), maxLength_(maxLength > 0 ? maxLength : 0) {
   AddOptions(ofSelectable | ofFirstClick);
   ShowCursor(true);
   SetCursor(1, 0);
@@ -130,10 +131,18 @@ bool InputLine::HandleKey(const Event& event) {
     return p;
   };
   switch (base) {
-    case kbLeft: MoveCursor(ctrl ? wordLeft() : curPos_ - 1, shift); return true;
-    case kbRight: MoveCursor(ctrl ? wordRight() : curPos_ + 1, shift); return true;
-    case kbHome: MoveCursor(0, shift); return true;
-    case kbEnd: MoveCursor(size, shift); return true;
+    case kbLeft:
+      MoveCursor(ctrl ? wordLeft() : curPos_ - 1, shift);
+      return true;
+    case kbRight:
+      MoveCursor(ctrl ? wordRight() : curPos_ + 1, shift);
+      return true;
+    case kbHome:
+      MoveCursor(0, shift);
+      return true;
+    case kbEnd:
+      MoveCursor(size, shift);
+      return true;
     case kbBack:
       if (HasSelection()) {
         DeleteSelection();
@@ -157,7 +166,8 @@ bool InputLine::HandleKey(const Event& event) {
       if (shift || ctrl) return false;
       insertMode_ = !insertMode_;
       return true;
-    default: break;
+    default:
+      break;
   }
   if (ctrl && base == U'y') {  // Ctrl+Y empties the line
     data_.clear();
@@ -210,7 +220,8 @@ void InputLine::HandleEvent(Event& event) {
       ClearEvent(event);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

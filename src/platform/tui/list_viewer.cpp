@@ -79,7 +79,8 @@ void ListViewer::Draw(Canvas& canvas) {
       canvas.Fill(Rect(x, row, x + width, row + 1), U' ', attr);
       const std::u32string text = Decode(GetText(item, 255));
       if (indent_ < static_cast<int>(text.size()))
-        canvas.Text(x + 1, row, std::u32string_view(text).substr(static_cast<std::size_t>(indent_)), attr, width - 1);
+        canvas.Text(x + 1, row, std::u32string_view(text).substr(static_cast<std::size_t>(indent_)), attr,
+                    width - 1);
       if (item == focused_ && Focused()) SetCursor(x + 1, row);
     }
     if (column + 1 < columns_)
@@ -131,21 +132,44 @@ void ListViewer::HandleEvent(Event& event) {
   const int rows = Rows();
   int next = focused_;
   switch (event.key) {
-    case kbUp: next = focused_ - 1; break;
-    case kbDown: next = focused_ + 1; break;
-    case kbLeft: if (columns_ == 1) return; next = focused_ - rows; break;
-    case kbRight: if (columns_ == 1) return; next = focused_ + rows; break;
-    case kbPgUp: next = focused_ - rows * columns_; break;
-    case kbPgDn: next = focused_ + rows * columns_; break;
-    case kbHome: next = topItem_; break;
-    case kbEnd: next = topItem_ + rows * columns_ - 1; break;
-    case CtrlKey(kbPgUp): next = 0; break;
-    case CtrlKey(kbPgDn): next = range_ - 1; break;
+    case kbUp:
+      next = focused_ - 1;
+      break;
+    case kbDown:
+      next = focused_ + 1;
+      break;
+    case kbLeft:
+      if (columns_ == 1) return;
+      next = focused_ - rows;
+      break;
+    case kbRight:
+      if (columns_ == 1) return;
+      next = focused_ + rows;
+      break;
+    case kbPgUp:
+      next = focused_ - rows * columns_;
+      break;
+    case kbPgDn:
+      next = focused_ + rows * columns_;
+      break;
+    case kbHome:
+      next = topItem_;
+      break;
+    case kbEnd:
+      next = topItem_ + rows * columns_ - 1;
+      break;
+    case CtrlKey(kbPgUp):
+      next = 0;
+      break;
+    case CtrlKey(kbPgDn):
+      next = range_ - 1;
+      break;
     case U' ':
       if (range_ > 0) SelectItem(focused_);
       ClearEvent(event);
       return;
-    default: return;
+    default:
+      return;
   }
   FocusItem(next);
   ClearEvent(event);

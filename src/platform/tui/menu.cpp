@@ -218,7 +218,9 @@ std::uint16_t MenuBar::Execute(std::size_t entry, bool open) {
     app->InsertView(*box);
   };
   // An item chosen: its command when enabled, else nothing happens and the menu stays.
-  auto choose = [&](const MenuItem& item) -> bool { return !item.IsSubmenu() && CommandEnabled(item.command); };
+  auto choose = [&](const MenuItem& item) -> bool {
+    return !item.IsSubmenu() && CommandEnabled(item.command);
+  };
 
   highlighted_ = bar;
   if (open) openBox(Step(items(), -1, 1));
@@ -242,7 +244,8 @@ std::uint16_t MenuBar::Execute(std::size_t entry, bool open) {
           highlighted_ = bar;
           openBox(-1);
           if (!menus_[static_cast<std::size_t>(bar)].IsSubmenu() && event.what == evMouseDown) {
-            if (choose(menus_[static_cast<std::size_t>(bar)])) return menus_[static_cast<std::size_t>(bar)].command;
+            if (choose(menus_[static_cast<std::size_t>(bar)]))
+              return menus_[static_cast<std::size_t>(bar)].command;
           }
         }
       } else if (onItem >= 0 && event.what != evMouseUp) {
@@ -288,10 +291,13 @@ std::uint16_t MenuBar::Execute(std::size_t entry, bool open) {
           return items()[static_cast<std::size_t>(box->current_)].command;
         continue;
       }
-      if (key == kbHome) box->current_ = Step(items(), -1, 1);
-      else if (key == kbEnd) box->current_ = Step(items(), 0, -1);
-      else box->current_ = Step(items(), box->current_ < 0 ? (key == kbDown ? -1 : 0) : box->current_,
-                                key == kbDown ? 1 : -1);
+      if (key == kbHome)
+        box->current_ = Step(items(), -1, 1);
+      else if (key == kbEnd)
+        box->current_ = Step(items(), 0, -1);
+      else
+        box->current_ = Step(items(), box->current_ < 0 ? (key == kbDown ? -1 : 0) : box->current_,
+                             key == kbDown ? 1 : -1);
       continue;
     }
     // A letter: with Alt it picks an entry of the bar; plain, an item of the open box
@@ -303,7 +309,8 @@ std::uint16_t MenuBar::Execute(std::size_t entry, bool open) {
         const int item = ItemWithHotKey(items(), letter);
         if (item >= 0) {
           box->current_ = item;
-          if (choose(items()[static_cast<std::size_t>(item)])) return items()[static_cast<std::size_t>(item)].command;
+          if (choose(items()[static_cast<std::size_t>(item)]))
+            return items()[static_cast<std::size_t>(item)].command;
         }
         continue;
       }

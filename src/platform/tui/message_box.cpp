@@ -23,11 +23,16 @@ constexpr int kTextWidth = kWidth - 5;  // columns 3 .. 37
 
 std::string_view BoxTitle(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Warning: return "Warnung";
-    case BoxKind::Error: return "Fehler";
-    case BoxKind::Information: return "Hinweis";
-    case BoxKind::Confirmation: return "Bestätigung";
-    case BoxKind::FatalError: return "Fataler Fehler";
+    case BoxKind::Warning:
+      return "Warnung";
+    case BoxKind::Error:
+      return "Fehler";
+    case BoxKind::Information:
+      return "Hinweis";
+    case BoxKind::Confirmation:
+      return "Bestätigung";
+    case BoxKind::FatalError:
+      return "Fataler Fehler";
   }
   return "Fehler";
 }

@@ -64,7 +64,8 @@ void ScrollBar::HandleEvent(Event& event) {
         const Point q = MakeLocal(drag.where);
         const int pos = std::clamp(Vertical() ? q.y : q.x, 1, n - 2);
         const int room = n - 3;
-        SetValue(min_ + static_cast<int>(static_cast<std::int64_t>(pos - 1) * (max_ - min_) / std::max(1, room)));
+        SetValue(min_ +
+                 static_cast<int>(static_cast<std::int64_t>(pos - 1) * (max_ - min_) / std::max(1, room)));
       }
     } else if (at <= 0) {
       SetValue(value_ - arrowStep_);
@@ -80,21 +81,35 @@ void ScrollBar::HandleEvent(Event& event) {
   const KeyCode key = event.key;
   int next;
   if (Vertical()) {
-    if (key == kbUp) next = value_ - arrowStep_;
-    else if (key == kbDown) next = value_ + arrowStep_;
-    else if (key == kbPgUp) next = value_ - pageStep_;
-    else if (key == kbPgDn) next = value_ + pageStep_;
-    else if (key == CtrlKey(kbPgUp)) next = min_;
-    else if (key == CtrlKey(kbPgDn)) next = max_;
-    else return;
+    if (key == kbUp)
+      next = value_ - arrowStep_;
+    else if (key == kbDown)
+      next = value_ + arrowStep_;
+    else if (key == kbPgUp)
+      next = value_ - pageStep_;
+    else if (key == kbPgDn)
+      next = value_ + pageStep_;
+    else if (key == CtrlKey(kbPgUp))
+      next = min_;
+    else if (key == CtrlKey(kbPgDn))
+      next = max_;
+    else
+      return;
   } else {
-    if (key == kbLeft) next = value_ - arrowStep_;
-    else if (key == kbRight) next = value_ + arrowStep_;
-    else if (key == CtrlKey(kbLeft)) next = value_ - pageStep_;
-    else if (key == CtrlKey(kbRight)) next = value_ + pageStep_;
-    else if (key == kbHome) next = min_;
-    else if (key == kbEnd) next = max_;
-    else return;
+    if (key == kbLeft)
+      next = value_ - arrowStep_;
+    else if (key == kbRight)
+      next = value_ + arrowStep_;
+    else if (key == CtrlKey(kbLeft))
+      next = value_ - pageStep_;
+    else if (key == CtrlKey(kbRight))
+      next = value_ + pageStep_;
+    else if (key == kbHome)
+      next = min_;
+    else if (key == kbEnd)
+      next = max_;
+    else
+      return;
   }
   SetValue(next);
   ClearEvent(event);

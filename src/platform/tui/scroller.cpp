@@ -28,7 +28,8 @@ void Scroller::SetLimit(int x, int y) {
 
 void Scroller::ScrollTo(int x, int y) {
   const Point size = Size();
-  delta_ = {std::clamp(x, 0, std::max(0, limit_.x - size.x)), std::clamp(y, 0, std::max(0, limit_.y - size.y))};
+  delta_ = {std::clamp(x, 0, std::max(0, limit_.x - size.x)),
+            std::clamp(y, 0, std::max(0, limit_.y - size.y))};
   UpdateBars();
   Invalidate();
 }

@@ -11,7 +11,8 @@ const std::vector<StatusItem> kNoItems;
 
 }  // namespace
 
-StatusLine::StatusLine(const Rect& bounds, std::vector<StatusDef> defs) : View(bounds), defs_(std::move(defs)) {
+StatusLine::StatusLine(const Rect& bounds, std::vector<StatusDef> defs)
+    : View(bounds), defs_(std::move(defs)) {
   SetGrow(gfGrowLoY | gfGrowHiY | gfGrowHiX);
 }
 

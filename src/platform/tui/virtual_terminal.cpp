@@ -34,7 +34,9 @@ void VirtualTerminal::Paste(std::string_view text) {
   Push(event);
 }
 
-void VirtualTerminal::MouseDown(int x, int y, bool doubleClick) { Push(Event::Mouse(evMouseDown, {x, y}, doubleClick)); }
+void VirtualTerminal::MouseDown(int x, int y, bool doubleClick) {
+  Push(Event::Mouse(evMouseDown, {x, y}, doubleClick));
+}
 void VirtualTerminal::MouseMove(int x, int y) { Push(Event::Mouse(evMouseMove, {x, y})); }
 void VirtualTerminal::MouseUp(int x, int y) { Push(Event::Mouse(evMouseUp, {x, y})); }
 

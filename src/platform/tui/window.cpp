@@ -141,13 +141,25 @@ void Window::MoveWithKeyboard() {
     int dx = 0;
     int dy = 0;
     switch (BaseKey(event.key)) {
-      case kbLeft: dx = -1; break;
-      case kbRight: dx = 1; break;
-      case kbUp: dy = -1; break;
-      case kbDown: dy = 1; break;
-      case kbEnter: return;
-      case kbEsc: Locate(saved); return;
-      default: continue;
+      case kbLeft:
+        dx = -1;
+        break;
+      case kbRight:
+        dx = 1;
+        break;
+      case kbUp:
+        dy = -1;
+        break;
+      case kbDown:
+        dy = 1;
+        break;
+      case kbEnter:
+        return;
+      case kbEsc:
+        Locate(saved);
+        return;
+      default:
+        continue;
     }
     if (grow) {
       r.b.x += dx;
@@ -238,7 +250,8 @@ void Window::HandleEvent(Event& event) {
           Close();  // may destroy this window: nothing may follow
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -269,7 +282,8 @@ void Dialog::HandleEvent(Event& event) {
           EndModal(command);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

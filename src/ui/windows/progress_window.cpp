@@ -13,11 +13,13 @@ namespace kovran {
 
 TProgressWindow::TProgressWindow(tui::Application& app, int x, int y, int w, int h, bool withAbort,
                                  std::string_view title)
-    : ProgressWindow(w, h, withAbort), tui::Dialog(tui::Rect(x, y, x + w, y + h), std::string(title)), app_(app) {
+    : ProgressWindow(w, h, withAbort),
+      tui::Dialog(tui::Rect(x, y, x + w, y + h), std::string(title)),
+      app_(app) {
   if (withAbort) {
     const int b = (w - 12) / 2;
-    button_ = Insert(std::make_unique<tui::Button>(tui::Rect(b, h - 3, b + 12, h - 1), " Abbruch ", tui::cmCancel,
-                                                   tui::bfDefault));
+    button_ = Insert(std::make_unique<tui::Button>(tui::Rect(b, h - 3, b + 12, h - 1), " Abbruch ",
+                                                   tui::cmCancel, tui::bfDefault));
   }
   app_.GetDesktop().InsertView(*this);
   app_.UpdateScreen();

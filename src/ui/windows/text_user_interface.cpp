@@ -18,11 +18,16 @@ namespace {
 
 tui::BoxKind BoxKindOf(MessageKind kind) {
   switch (kind) {
-    case MessageKind::Warning: return tui::BoxKind::Warning;
-    case MessageKind::Error: return tui::BoxKind::Error;
-    case MessageKind::Information: return tui::BoxKind::Information;
-    case MessageKind::Confirmation: return tui::BoxKind::Confirmation;
-    case MessageKind::FatalError: return tui::BoxKind::FatalError;
+    case MessageKind::Warning:
+      return tui::BoxKind::Warning;
+    case MessageKind::Error:
+      return tui::BoxKind::Error;
+    case MessageKind::Information:
+      return tui::BoxKind::Information;
+    case MessageKind::Confirmation:
+      return tui::BoxKind::Confirmation;
+    case MessageKind::FatalError:
+      return tui::BoxKind::FatalError;
   }
   return tui::BoxKind::Error;
 }
@@ -37,12 +42,14 @@ std::uint16_t TextUserInterface::MessageBox(std::string_view text, MessageKind k
   return tui::MessageBox(text, BoxKindOf(kind), buttons);
 }
 
-std::unique_ptr<ProgressWindow> TextUserInterface::OpenProgressWindow(int x, int y, int w, int h, bool withAbort,
+std::unique_ptr<ProgressWindow> TextUserInterface::OpenProgressWindow(int x, int y, int w, int h,
+                                                                      bool withAbort,
                                                                       std::string_view title) {
   return std::make_unique<TProgressWindow>(app_, x, y, w, h, withAbort, title);
 }
 
-std::string TextUserInterface::ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) {
+std::string TextUserInterface::ChooseInputFile(std::string& wildcard, std::string_view title,
+                                               int historyList) {
   tui::FileDialog dialog(wildcard, std::string(title), "~N~ame", tui::fdOpenButton,
                          static_cast<std::uint16_t>(historyList));
   if (app_.ExecView(dialog) == tui::cmCancel) return {};
