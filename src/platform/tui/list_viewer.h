@@ -33,9 +33,6 @@ class ListViewer : public View {
   void HandleEvent(Event& event) override;
   void ChangeBounds(const Rect& bounds) override;
 
- protected:
-  ScrollBar* VScrollBar() const { return vBar_; }
-
  private:
   int ItemAt(Point global) const;
   int Rows() const { return Size().y > 0 ? Size().y : 1; }

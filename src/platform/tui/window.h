@@ -69,6 +69,13 @@ class Window : public Group {
 
 /// A window for a modal run: grey, no number; Esc answers cmCancel, Enter presses the
 /// default button, and cmOK, cmCancel, cmYes, cmNo end a modal run.
+///
+/// Building one: construct it with its bounds and title, Insert the controls in focus
+/// order (a Label right after the control it names), focus the first with SelectFirst,
+/// fill the controls (InputLine::SetText, Cluster::SetValue), run it with
+/// Application::ExecView, and read the controls back unless it ended with cmCancel.
+/// A control that refuses an end command overrides Valid; the run goes on until every
+/// control agrees (cmCancel is never refused).
 class Dialog : public Window {
  public:
   Dialog(const Rect& bounds, std::string title);
