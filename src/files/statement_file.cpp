@@ -1,7 +1,9 @@
 #include "files/statement_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/short_string.h"
 
@@ -25,35 +27,94 @@ constexpr std::array<CharClass, 256> MakeClasses() {
 
 constexpr std::array<CharClass, 256> kClasses = MakeClasses();
 
+CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+/// The splitting rules applied to the input buffer a run of bytes at a time, carried
+/// across refills. Working on whole runs (a memchr through a "%" block, one append per
+/// run of significant characters) instead of a call and a push_back per byte is what
+/// keeps the reading near the speed of the disk: statements are read twice per
+/// conversion and are most of its input.
+class StatementScanner {
+ public:
+  explicit StatementScanner(std::string& statement) : statement_(statement) {}
+
+  /// Applies the rules to `bytes` up to and including the terminator that ends the
+  /// statement, if there is one; returns the number of bytes used.
+  std::size_t Scan(std::string_view bytes) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* p = begin;
+    while (p < end) {
+      if (skipping_) {
+        p = SkipBlock(p, end);
+        continue;
+      }
+      switch (ClassOf(*p)) {
+        case CharClass::Significant:
+          p = TakeRun(p, end);
+          break;
+        case CharClass::Terminator:
+          ++p;
+          if (started_) {
+            done_ = true;
+            return static_cast<std::size_t>(p - begin);
+          }
+          break;
+        case CharClass::Percent:
+          ++p;
+          skipping_ = true;
+          statement_.clear();
+          break;
+        case CharClass::Dropped:
+          ++p;
+          break;
+      }
+    }
+    return bytes.size();
+  }
+
+  /// The statement ended at its terminator.
+  bool Done() const { return done_; }
+
+ private:
+  // Inside a "%" ... "%" parameter block: everything up to the closing "%" goes.
+  const char* SkipBlock(const char* p, const char* end) {
+    const void* close = std::memchr(p, '%', static_cast<std::size_t>(end - p));
+    if (close == nullptr) return end;
+    skipping_ = false;
+    return static_cast<const char*>(close) + 1;
+  }
+
+  // A run of significant characters goes in with one append, cut at kMaxText.
+  const char* TakeRun(const char* p, const char* end) {
+    const char* runEnd = p;
+    while (runEnd < end && ClassOf(*runEnd) == CharClass::Significant) ++runEnd;
+    const std::size_t room = kMaxText - statement_.size();
+    statement_.append(p, std::min(room, static_cast<std::size_t>(runEnd - p)));
+    started_ = true;
+    return runEnd;
+  }
+
+  std::string& statement_;
+  bool skipping_ = false;  // inside a "%" ... "%" parameter block
+  bool started_ = false;   // a significant character was seen (a "%" does not reset it)
+  bool done_ = false;
+};
+
 }  // namespace
 
 std::string TStatementFile::ReadLine() {
-  if (!ReadyToRead()) return {};
   std::string statement;
-  bool skipping = false;  // inside a "%" ... "%" parameter block
-  bool started = false;   // a significant character was seen (a "%" does not reset it)
-  for (int ch = ReadChar(); ch >= 0; ch = ReadChar()) {
-    if (skipping) {
-      skipping = ch != '%';
-      continue;
-    }
-    switch (kClasses[static_cast<std::size_t>(ch)]) {
-      case CharClass::Significant:
-        started = true;
-        if (statement.size() < kMaxText) statement.push_back(static_cast<char>(ch));
-        break;
-      case CharClass::Terminator:
-        if (started) return statement;
-        break;
-      case CharClass::Percent:
-        skipping = true;
-        statement.clear();
-        break;
-      case CharClass::Dropped:
-        break;
-    }
+  if (!ReadyToRead()) return statement;
+  StatementScanner scanner(statement);
+  for (std::string_view bytes = Buffered(); !bytes.empty(); bytes = Buffered()) {
+    Consume(scanner.Scan(bytes));
+    if (scanner.Done()) return statement;
   }
-  if (Failed()) return {};
+  if (Failed()) {
+    statement.clear();
+    return statement;
+  }
   SetAtEnd(true);
   return statement;
 }

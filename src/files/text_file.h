@@ -74,6 +74,15 @@ class TTextFile {
     if (bufPos_ < bufLen_) return static_cast<unsigned char>(buffer_[bufPos_++]);
     return Refill() ? static_cast<unsigned char>(buffer_[bufPos_++]) : -1;
   }
+  /// The unread bytes of the input buffer, refilled first when it is empty: empty at the
+  /// end of the data (as ReadChar's -1), and after a read error, which has shown its box
+  /// and set Failed. For readers that scan whole runs of bytes; Consume hands them out.
+  std::string_view Buffered() {
+    if (bufPos_ == bufLen_ && !Refill()) return {};
+    return {buffer_.data() + bufPos_, bufLen_ - bufPos_};
+  }
+  /// Takes the first N bytes of Buffered() as read (N at most its size).
+  void Consume(std::size_t n) { bufPos_ += n; }
   void SetAtEnd(bool atEnd) { atEnd_ = atEnd; }
 
  private:
