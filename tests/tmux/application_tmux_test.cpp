@@ -165,19 +165,18 @@ TEST_F(Application, ATerminalResizedWhileADialogIsOpen) {
   CloseInformationBox();
   tmux->Keys({"F3"});
   ASSERT_TRUE(tmux->WaitForText("Wechsle Verzeichnis"));
+  // The status line follows the bottom row.
+  auto statusLineOnRow = [](int row) {
+    return [row](const std::string& s) {
+      const std::size_t at = s.rfind(" F2 Konvertieren");
+      return at != std::string::npos && std::count(s.begin(), s.begin() + static_cast<long>(at), '\n') == row;
+    };
+  };
   tmux->Resize(100, 30);
-  EXPECT_TRUE(tmux->WaitFor([](const std::string& s) {
-    const std::size_t last = s.rfind(" F2 Konvertieren");
-    return last != std::string::npos &&
-           std::count(s.begin(), s.begin() + static_cast<long>(last), '\n') == 29;
-  })) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitFor(statusLineOnRow(29))) << tmux->Screen();
   EXPECT_TRUE(Contains(tmux->Screen(), "Wechsle Verzeichnis"));
   tmux->Resize(50, 12);
-  EXPECT_TRUE(tmux->WaitFor([](const std::string& s) {
-    const std::size_t last = s.rfind(" F2 Konvertieren");
-    return last != std::string::npos &&
-           std::count(s.begin(), s.begin() + static_cast<long>(last), '\n') == 11;
-  })) << tmux->Screen();
+  EXPECT_TRUE(tmux->WaitFor(statusLineOnRow(11))) << tmux->Screen();
   tmux->Keys({"Escape"});
   EXPECT_EQ(Quit(), 0);
 }
