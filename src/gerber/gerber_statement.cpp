@@ -1,17 +1,70 @@
 #include "gerber/gerber_statement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <string>
 
 namespace kovran {
 
 namespace {
 
-enum class Word { Between, X, Y, I, J, D, G, M, Skipped };
+/// What the letter of a word opens: a coordinate (X, Y, I, J), a code (D, G, M), a
+/// word passed over (K, Z), or nothing (every other character fails the statement).
+enum class WordKind { None, Coordinate, Code, Skipped };
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNumberChar(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.'; }
+
+WordKind KindOf(char letter) {
+  switch (letter) {
+    case 'X':
+    case 'Y':
+    case 'I':
+    case 'J':
+      return WordKind::Coordinate;
+    case 'D':
+    case 'G':
+    case 'M':
+      return WordKind::Code;
+    case 'K':
+    case 'Z':
+      return WordKind::Skipped;
+    default:
+      return WordKind::None;  // N, F, any other letter, a digit or a sign
+  }
+}
+
+/// The end of the word's number characters from `from`: digits for a code, digits,
+/// signs and points for the others (checked when the value is taken).
+std::size_t NumberEnd(std::string_view s, std::size_t from, WordKind kind) {
+  std::size_t end = from;
+  if (kind == WordKind::Code) {
+    while (end < s.size() && IsDigit(s[end])) ++end;
+  } else {
+    while (end < s.size() && IsNumberChar(s[end])) ++end;
+  }
+  return end;
+}
+
+/// The fast path for what nearly every coordinate is: an optional sign and at most 15
+/// digits. Such a value is below 2^53, so the double holds it exactly and equals what
+/// from_chars gives (including -0 for "-0"). False for anything else, which then takes
+/// the general path.
+bool IntegerValue(std::string_view text, double& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::size_t start = !text.empty() && (text[0] == '+' || negative) ? 1 : 0;
+  const std::size_t digits = text.size() - start;
+  if (digits == 0 || digits > 15) return false;
+  std::uint64_t n = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return false;
+    n = n * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  const auto magnitude = static_cast<double>(n);
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
 
 /// Optional sign, then digits with at most one decimal point (at least one digit
 /// somewhere); no exponent. The text is at most kMaxNumberText characters, so the value
@@ -50,166 +103,73 @@ bool CodeValue(std::string_view digits, std::int16_t& value) {
   return true;
 }
 
-class StatementParser {
- public:
-  explicit StatementParser(TGerberStatement& stmt) : stmt_(stmt) {}
-
-  bool Run(std::string_view s) {
-    stmt_ = TGerberStatement{};
-    for (char c : s)
-      if (!Feed(Upper(c))) return false;
-    return FeedEndMark();
+std::uint8_t DKindOf(std::int16_t d) {
+  switch (d) {
+    case 1:
+      return dkDraw;
+    case 2:
+      return dkMove;
+    case 3:
+      return dkFlash;
+    default:
+      return dkNone;
   }
+}
 
- private:
-  bool Feed(char c) {
-    switch (word_) {
-      case Word::Between:
-        return StartWord(c);
-      case Word::X:
-      case Word::Y:
-      case Word::I:
-      case Word::J:
-        return FeedCoordinate(c);
-      case Word::D:
-      case Word::G:
-      case Word::M:
-        return FeedCode(c);
-      case Word::Skipped:
-        return FeedSkipped(c);
-    }
-    return false;
-  }
+/// Each coordinate may be given once.
+bool SetCoordinate(std::string_view text, double& value, bool& given) {
+  if (given || !(IntegerValue(text, value) || DecimalValue(text, value))) return false;
+  given = true;
+  return true;
+}
 
-  // The end mark behind the last character is no word letter: it only closes the word
-  // that is open. An empty statement fails here; after any other text a word is open.
-  bool FeedEndMark() {
-    switch (word_) {
-      case Word::Between:
-        return false;
-      case Word::X:
-      case Word::Y:
-      case Word::I:
-      case Word::J:
-        return CloseCoordinate();
-      case Word::D:
-      case Word::G:
-      case Word::M:
-        return CloseCode();
-      case Word::Skipped:
-        return true;
-    }
-    return false;
-  }
+/// Each code may be given once (-1: not yet).
+bool SetCode(std::string_view text, std::int16_t& field) { return field == -1 && CodeValue(text, field); }
 
-  bool StartWord(char c) {
-    switch (c) {
-      case 'X':
-        return Open(Word::X);
-      case 'Y':
-        return Open(Word::Y);
-      case 'I':
-        return Open(Word::I);
-      case 'J':
-        return Open(Word::J);
-      case 'D':
-        return Open(Word::D);
-      case 'G':
-        return Open(Word::G);
-      case 'M':
-        return Open(Word::M);
-      case 'K':
-      case 'Z':
-        return Open(Word::Skipped);
-      default:
-        return false;  // N, F, any other letter, a digit or a sign
-    }
-  }
-
-  bool Open(Word word) {
-    word_ = word;
-    text_.clear();
-    return true;
-  }
-
-  bool FeedCoordinate(char c) {
-    if (IsDigit(c) || c == '+' || c == '-' || c == '.') {
-      Append(c);
+/// Takes one word: its letter (upper case) and its number text, cut to kMaxNumberText.
+bool TakeWord(char letter, std::string_view text, TGerberStatement& stmt) {
+  switch (letter) {
+    case 'X':
+      return SetCoordinate(text, stmt.X, stmt.HasX);
+    case 'Y':
+      return SetCoordinate(text, stmt.Y, stmt.HasY);
+    case 'I':
+      return SetCoordinate(text, stmt.I, stmt.HasI);
+    case 'J':
+      return SetCoordinate(text, stmt.J, stmt.HasJ);
+    case 'D':
+      if (!SetCode(text, stmt.D)) return false;
+      stmt.DKind = DKindOf(stmt.D);
       return true;
-    }
-    return CloseCoordinate() && StartWord(c);
+    case 'G':
+      return SetCode(text, stmt.G);
+    case 'M':
+      return SetCode(text, stmt.M);
+    default:
+      return true;  // K and Z
   }
-
-  bool FeedCode(char c) {
-    if (IsDigit(c)) {
-      Append(c);
-      return true;
-    }
-    return CloseCode() && StartWord(c);
-  }
-
-  bool FeedSkipped(char c) {
-    if (IsDigit(c) || c == '+' || c == '-' || c == '.') return true;
-    word_ = Word::Between;
-    return StartWord(c);
-  }
-
-  bool CloseCoordinate() {
-    double* value = nullptr;
-    bool* given = nullptr;
-    switch (word_) {
-      case Word::X:
-        value = &stmt_.X, given = &stmt_.HasX;
-        break;
-      case Word::Y:
-        value = &stmt_.Y, given = &stmt_.HasY;
-        break;
-      case Word::I:
-        value = &stmt_.I, given = &stmt_.HasI;
-        break;
-      default:
-        value = &stmt_.J, given = &stmt_.HasJ;
-        break;
-    }
-    word_ = Word::Between;
-    if (*given || !DecimalValue(text_, *value)) return false;
-    *given = true;
-    return true;
-  }
-
-  bool CloseCode() {
-    std::int16_t* field = word_ == Word::D ? &stmt_.D : word_ == Word::G ? &stmt_.G : &stmt_.M;
-    const bool isD = word_ == Word::D;
-    word_ = Word::Between;
-    if (*field != -1 || !CodeValue(text_, *field)) return false;
-    if (isD) stmt_.DKind = DKindOf(stmt_.D);
-    return true;
-  }
-
-  static std::uint8_t DKindOf(std::int16_t d) {
-    switch (d) {
-      case 1:
-        return dkDraw;
-      case 2:
-        return dkMove;
-      case 3:
-        return dkFlash;
-      default:
-        return dkNone;
-    }
-  }
-
-  void Append(char c) {
-    if (text_.size() < kMaxNumberText) text_ += c;
-  }
-
-  TGerberStatement& stmt_;
-  Word word_ = Word::Between;
-  std::string text_;
-};
+}
 
 }  // namespace
 
-bool ParseStatement(std::string_view s, TGerberStatement& stmt) { return StatementParser(stmt).Run(s); }
+// Word by word: a letter, then its run of number characters, which ends at the next
+// character that cannot belong to it (the next word's letter, or a character that fails
+// the statement there). Taking each run whole, instead of feeding a state machine one
+// character at a time, keeps the parser cheap; the file is parsed twice per conversion.
+bool ParseStatement(std::string_view s, TGerberStatement& stmt) {
+  stmt = TGerberStatement{};
+  if (s.empty()) return false;  // an empty statement is no command
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const char letter = Upper(s[pos]);
+    const WordKind kind = KindOf(letter);
+    if (kind == WordKind::None) return false;
+    const std::size_t end = NumberEnd(s, pos + 1, kind);
+    const std::string_view text = s.substr(pos + 1, std::min(end - pos - 1, kMaxNumberText));
+    if (!TakeWord(letter, text, stmt)) return false;
+    pos = end;
+  }
+  return true;
+}
 
 }  // namespace kovran
