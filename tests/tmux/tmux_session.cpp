@@ -110,7 +110,7 @@ TmuxSession::TmuxSession(const std::string& command, const Options& options)
 TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) const {
-  std::vector<std::string> all{"tmux", "-S", socket_, "-f", dir_.File("tmux.conf")};
+  std::vector<std::string> all{"tmux", "-u", "-S", socket_, "-f", dir_.File("tmux.conf")};
   all.insert(all.end(), args.begin(), args.end());
   return RunProgram(all, nullptr);
 }
