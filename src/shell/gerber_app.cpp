@@ -54,7 +54,7 @@ TGerberApp::TGerberApp(tui::Terminal& terminal) : tui::Application(terminal) {
   UpdateCommands();
 }
 
-TGerberApp::~TGerberApp() { ResetPanel(); }
+TGerberApp::~TGerberApp() = default;
 
 std::unique_ptr<tui::MenuBar> TGerberApp::InitMenuBar(const tui::Rect& screen) {
   tui::Rect r = screen;

@@ -14,9 +14,9 @@
 namespace kovran {
 namespace {
 
-/// The exit procedure, on every end once the application has started: the panel's
-/// piece files are deleted; the screen shut-down belongs before SaveSettings when it
-/// exists.
+/// The exit procedure, on every end once the application has started, with or
+/// without a terminal: the panel's piece files are deleted (the screen is already
+/// shut down by then), then the settings are saved.
 void AppExit() {
   ResetPanel();
   SaveSettings();
