@@ -9,9 +9,9 @@
 
 #include "apertures/tool_file.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
-#include "tool_test_util.h"
 
 namespace kovran {
 namespace {
@@ -39,7 +39,7 @@ class ToolRead : public ::testing::Test {
                               bool& result) {
     dir_.Write("IN.TOO", text);
     result = reader(dir_.File("IN.TOO"), dir_.File("OUT.COD"));
-    return test::TableRecords(dir_.Read("OUT.COD"));
+    return test::ApertureTableRecords(dir_.Read("OUT.COD"));
   }
 
   void ExpectRow(const std::vector<TAperture>& got, bool result, const std::optional<Expected>& want,
@@ -231,7 +231,8 @@ TEST_F(ToolRead, ConvertTriesBothDialectsInTheOrderOfToolFormat) {
     dir_.Write("IN.TOO", row.Text);
     const bool result = ConvertToolFile(dir_.File("IN.TOO"), dir_.File("OUT.COD"));
     std::vector<std::string> names;
-    for (const TAperture& rec : test::TableRecords(dir_.Read("OUT.COD"))) names.push_back(rec.NameText());
+    for (const TAperture& rec : test::ApertureTableRecords(dir_.Read("OUT.COD")))
+      names.push_back(rec.NameText());
     EXPECT_EQ(result, !row.Names.empty()) << "ToolFormat " << row.ToolFormat << " input " << row.Text;
     EXPECT_EQ(names, row.Names) << "ToolFormat " << row.ToolFormat << " input " << row.Text;
   }

@@ -8,9 +8,9 @@
 #include "apertures/tool_file.h"
 #include "core/cp437.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
-#include "tool_test_util.h"
 
 namespace kovran {
 namespace {
@@ -48,9 +48,7 @@ class ToolWrite : public ::testing::Test {
   void TearDown() override { ResetSettingsAndGlobals(); }
 
   std::string WriteTable(const std::vector<TAperture>& records) {
-    std::string bytes;
-    for (const TAperture& rec : records) bytes += test::RecordBytes(rec);
-    dir_.Write("T.COD", bytes);
+    dir_.Write("T.COD", test::ApertureTableBytes(records));
     return dir_.File("T.COD");
   }
 
@@ -155,7 +153,7 @@ TEST_F(ToolWrite, ReadingBackKeepsNamesSizesAndShapes) {
     Settings.OvalMark = static_cast<std::uint16_t>(ovalMark);
     ASSERT_TRUE(WriteToolFile(WriteTable(table), dir_.File("OUT.TOO")));
     ASSERT_TRUE(ConvertToolFile(dir_.File("OUT.TOO"), dir_.File("BACK.COD")));
-    const std::vector<TAperture> back = test::TableRecords(dir_.Read("BACK.COD"));
+    const std::vector<TAperture> back = test::ApertureTableRecords(dir_.Read("BACK.COD"));
     ASSERT_EQ(back.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
       SCOPED_TRACE("OvalMark " + std::to_string(ovalMark) + ", record " + table[i].NameText());

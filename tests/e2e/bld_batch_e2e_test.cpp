@@ -11,6 +11,7 @@
 #include "apertures/aperture.h"
 #include "settings/settings.h"
 #include "support/bld_reader.h"
+#include "support/conversion_input.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -19,38 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0) {
-  TAperture rec;
-  rec.Name = ApertureName(dCode);
-  rec.SizeX = sizeX;
-  rec.SizeY = sizeY;
-  rec.Shape = shape;
-  rec.DCode = static_cast<std::int16_t>(dCode);
-  return rec;
-}
-
-std::string Gerber(const std::vector<std::string>& statements) {
-  std::string text;
-  for (const std::string& s : statements) text += s + "*\r\n";
-  return text;
-}
-
 /// A copy of the program in a directory of its own with the default settings (output
 /// PostScript: /KD must choose BLD) and a D-code table; the boards in another directory.
 class BldBatchTest : public ::testing::Test {
  protected:
   BldBatchTest() {
     fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
-    const TSettings::Record settings = TSettings{}.Encode();
-    install.Write("KOVRAN.CFG", std::string(settings.begin(), settings.end()));
-    std::string table;
-    for (const TAperture& rec :
-         {Aperture(10, 0.254, ApertureShape::Round), Aperture(11, 1.0, ApertureShape::Square),
-          Aperture(12, 1.6, ApertureShape::Round), Aperture(13, 2.0, ApertureShape::Thermal)}) {
-      const TAperture::Record r = rec.Encode();
-      table.append(r.begin(), r.end());
-    }
-    install.Write("KOVRAN.COD", table);
+    install.Write("KOVRAN.CFG", SettingsBytes(TSettings{}));
+    const std::vector<TAperture> table = {
+        Aperture(10, 0.254, ApertureShape::Round), Aperture(11, 1.0, ApertureShape::Square),
+        Aperture(12, 1.6, ApertureShape::Round), Aperture(13, 2.0, ApertureShape::Thermal)};
+    install.Write("KOVRAN.COD", ApertureTableBytes(table));
     // The editor's program beside ours: a batch run still leaves no GED.FIL.
     install.Write("GED.EXE", "");
   }
@@ -74,8 +54,8 @@ const std::vector<std::string> kBoardB = {"D11", "X0Y0D02", "X0Y1000D01", "D13",
 
 TEST_F(BldBatchTest, EveryMatchingFileBecomesItsBldFile) {
   fs::create_directory(work.File("boards"));
-  work.Write("boards/A.GRB", Gerber(kBoardA));
-  work.Write("boards/B.GRB", Gerber(kBoardB));
+  work.Write("boards/A.GRB", GerberText(kBoardA));
+  work.Write("boards/B.GRB", GerberText(kBoardB));
   const SubprocessResult result = Run({"/KD", "boards/*.GRB"});
   ASSERT_EQ(result.ExitCode, 0) << result.Stdout << result.Stderr;
   EXPECT_EQ(result.Stdout, "");
@@ -105,8 +85,8 @@ TEST_F(BldBatchTest, EveryMatchingFileBecomesItsBldFile) {
 }
 
 TEST_F(BldBatchTest, FailedOutputIsReportedAndTheRunGoesOn) {
-  work.Write("A.GRB", Gerber(kBoardA));
-  work.Write("B.GRB", Gerber(kBoardB));
+  work.Write("A.GRB", GerberText(kBoardA));
+  work.Write("B.GRB", GerberText(kBoardB));
   ASSERT_EQ(::symlink("/dev/full", work.File("A.BLD").c_str()), 0);
   const SubprocessResult result = Run({"/KD", "*.GRB"});
   EXPECT_EQ(result.ExitCode, 0) << "errors inside a conversion do not change the exit code";
@@ -118,7 +98,7 @@ TEST_F(BldBatchTest, FailedOutputIsReportedAndTheRunGoesOn) {
 
 TEST_F(BldBatchTest, BoardBeyondTheEditorsRangeIsConvertedCoarser) {
   // 400 mm wide at 0.0254 mm per Gerber unit.
-  work.Write("WIDE.GRB", Gerber({"D10", "X0Y0D02", "X15748Y0D01", "M02"}));
+  work.Write("WIDE.GRB", GerberText({"D10", "X0Y0D02", "X15748Y0D01", "M02"}));
   const SubprocessResult result = Run({"/KD", "WIDE.GRB"});
   ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
   EXPECT_NE(result.Stderr.find("Zeichnung für gewählte Editor-Auflösung zu groß."), std::string::npos)

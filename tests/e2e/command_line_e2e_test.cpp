@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string DefaultRecord() {
-  TSettings::Record record = TSettings{}.Encode();
-  return std::string(record.begin(), record.end());
-}
+std::string DefaultRecord() { return SettingsBytes(TSettings{}); }
 
 std::string Report(const std::string& message) { return "\nFehler :\n" + message + "\n"; }
 

@@ -4,14 +4,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apertures/aperture.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/ezdxf_check.h"
+#include "support/file_text.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -19,29 +19,6 @@ namespace kovran::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0) {
-  TAperture rec;
-  rec.Name = ApertureName(dCode);
-  rec.SizeX = sizeX;
-  rec.SizeY = sizeY;
-  rec.Shape = shape;
-  rec.DCode = static_cast<std::int16_t>(dCode);
-  return rec;
-}
-
-std::string Gerber(const std::vector<std::string>& statements) {
-  std::string text;
-  for (const std::string& s : statements) text += s + "*\r\n";
-  return text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 /// A copy of the program in a directory of its own with the default settings (output
 /// PostScript: /KG must choose DXF), the shipped layer map template beside it as the
@@ -51,16 +28,11 @@ class DxfBatchTest : public ::testing::Test {
   DxfBatchTest() {
     fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
     fs::copy_file(fs::path(KOVRAN_BINARY).parent_path() / "KOVRAN.DXP", install.File("KOVRAN.DXP"));
-    const TSettings::Record settings = TSettings{}.Encode();
-    install.Write("KOVRAN.CFG", std::string(settings.begin(), settings.end()));
-    std::string table;
-    for (const TAperture& rec :
-         {Aperture(10, 0.254, ApertureShape::Round), Aperture(11, 1.6, ApertureShape::Square),
-          Aperture(12, 2.0, ApertureShape::Rectangle, 1.0), Aperture(13, 2.0, ApertureShape::Thermal)}) {
-      const TAperture::Record r = rec.Encode();
-      table.append(r.begin(), r.end());
-    }
-    install.Write("KOVRAN.COD", table);
+    install.Write("KOVRAN.CFG", SettingsBytes(TSettings{}));
+    install.Write("KOVRAN.COD", ApertureTableBytes({Aperture(10, 0.254, ApertureShape::Round),
+                                                    Aperture(11, 1.6, ApertureShape::Square),
+                                                    Aperture(12, 2.0, ApertureShape::Rectangle, 1.0),
+                                                    Aperture(13, 2.0, ApertureShape::Thermal)}));
   }
 
   SubprocessResult Run(const std::vector<std::string>& args) const {
@@ -83,8 +55,8 @@ const std::vector<std::string> kBoardB = {
 
 TEST_F(DxfBatchTest, EveryMatchingFileBecomesItsDrawing) {
   fs::create_directory(work.File("boards"));
-  work.Write("boards/A.GRB", Gerber(kBoardA));
-  work.Write("boards/B.GRB", Gerber(kBoardB));
+  work.Write("boards/A.GRB", GerberText(kBoardA));
+  work.Write("boards/B.GRB", GerberText(kBoardB));
   const SubprocessResult result = Run({"/KG", "boards/*.GRB"});
   ASSERT_EQ(result.ExitCode, 0) << result.Stdout << result.Stderr;
   EXPECT_EQ(result.Stdout, "");
@@ -114,8 +86,8 @@ TEST_F(DxfBatchTest, EveryMatchingFileBecomesItsDrawing) {
 
 TEST_F(DxfBatchTest, MissingTemplateIsReportedAndTheRunGoesOn) {
   fs::remove(install.File("KOVRAN.DXP"));
-  work.Write("A.GRB", Gerber(kBoardA));
-  work.Write("B.GRB", Gerber(kBoardB));
+  work.Write("A.GRB", GerberText(kBoardA));
+  work.Write("B.GRB", GerberText(kBoardB));
   const SubprocessResult result = Run({"/KG", "*.GRB"});
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   const std::string message = "Datei " + install.File("KOVRAN.DXP") + " nicht gefunden !";
@@ -129,7 +101,7 @@ TEST_F(DxfBatchTest, MissingTemplateIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(DxfBatchTest, FullDiskEndsTheConversionAsAborted) {
-  work.Write("A.GRB", Gerber(kBoardA));
+  work.Write("A.GRB", GerberText(kBoardA));
   fs::create_symlink("/dev/full", work.File("A.DXF"));
   const SubprocessResult result = Run({"/KG", "A.GRB"});
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;

@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/ezdxf_check.h"
+#include "support/file_text.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -19,13 +18,6 @@ namespace kovran::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 TEST(DxfExample, ShippedBoardBecomesAValidDrawing) {
   const fs::path examples = fs::path(KOVRAN_TEST_DATA) / ".." / ".." / "examples";

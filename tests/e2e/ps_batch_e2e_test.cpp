@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "platform/os/dos_files.h"
 #include "settings/settings.h"
 #include "shell/convert_command.h"
+#include "support/conversion_input.h"
+#include "support/file_text.h"
 #include "support/ghostscript.h"
 #include "support/run_program.h"
 #include "support/scripted_ui.h"
@@ -27,21 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string SourceFile(const std::string& relative) {
-  std::ifstream in(std::string(KOVRAN_TEST_DATA) + "/../../" + relative, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string Record(const TSettings& settings) {
-  const TSettings::Record record = settings.Encode();
-  return std::string(record.begin(), record.end());
-}
-
-std::string Gerber(const std::vector<std::string>& statements) {
-  std::string text;
-  for (const std::string& s : statements) text += s + "*\r\n";
-  return text;
+  return ReadFile(std::string(KOVRAN_TEST_DATA) + "/../../" + relative);
 }
 
 /// The first line of `text` (CR LF lines) that ends with `suffix`; "" when none does.
@@ -68,7 +55,7 @@ class PsBatch : public ::testing::Test {
   PsBatch() {
     fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
     install.Write("KOVRAN.PSP", SourceFile("data/KOVRAN.PSP"));
-    install.Write("KOVRAN.CFG", Record(TSettings{}));
+    install.Write("KOVRAN.CFG", SettingsBytes(TSettings{}));
   }
 
   SubprocessResult Run(const std::vector<std::string>& args) const {
@@ -85,10 +72,10 @@ class PsBatch : public ::testing::Test {
 
 TEST_F(PsBatch, AMaskConvertsEveryMatchingFileBesideItAndEndsWithZero) {
   fs::create_directory(work.File("sub"));
-  work.Write("sub/A.GRB", Gerber({"D10", "X0Y0D03", "X1000Y1000D03"}));
-  work.Write("sub/B.GRB", Gerber({"D10", "X0Y0D02", "X2000Y0D01"}));
-  work.Write("sub/C.TXT", Gerber({"D10", "X0Y0D03"}));
-  work.Write("TOP.GRB", Gerber({"D10", "X0Y0D03"}));
+  work.Write("sub/A.GRB", GerberText({"D10", "X0Y0D03", "X1000Y1000D03"}));
+  work.Write("sub/B.GRB", GerberText({"D10", "X0Y0D02", "X2000Y0D01"}));
+  work.Write("sub/C.TXT", GerberText({"D10", "X0Y0D03"}));
+  work.Write("TOP.GRB", GerberText({"D10", "X0Y0D03"}));
   const SubprocessResult result = Run({"sub/*.GRB"});
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   EXPECT_EQ(result.Stdout, "");
@@ -103,7 +90,7 @@ TEST_F(PsBatch, AMaskConvertsEveryMatchingFileBesideItAndEndsWithZero) {
 }
 
 TEST_F(PsBatch, HundredsOfFilesAreEachConverted) {
-  for (int i = 0; i < 300; ++i) work.Write("B" + std::to_string(i) + ".GRB", Gerber({"D10", "X0Y0D03"}));
+  for (int i = 0; i < 300; ++i) work.Write("B" + std::to_string(i) + ".GRB", GerberText({"D10", "X0Y0D03"}));
   const SubprocessResult result = Run({"*.GRB"});
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr.substr(0, 2000);
   EXPECT_EQ(Count(result.Stderr, "Konversion beendet."), 300);
@@ -113,8 +100,8 @@ TEST_F(PsBatch, HundredsOfFilesAreEachConverted) {
 TEST_F(PsBatch, TheToolFileOfEachBoardOrTheOneNamedByT) {
   // D10 is 0.1" (200 drawing units) in A.TOO, 0.05" in B.TOO, 0.02" in ONE.TOO and
   // 0.03" in the .TLS files; without a TOOL file it is undefined.
-  work.Write("A.GRB", Gerber({"D10", "X0Y0D03"}));
-  work.Write("B.GRB", Gerber({"D10", "X0Y0D03"}));
+  work.Write("A.GRB", GerberText({"D10", "X0Y0D03"}));
+  work.Write("B.GRB", GerberText({"D10", "X0Y0D03"}));
   work.Write("A.TOO", "0.100,0.100,C,D10\r\n");
   work.Write("B.TOO", "0.050,0.050,C,D10\r\n");
   work.Write("A.TLS", "0.030,0.030,C,D10\r\n");
@@ -144,7 +131,7 @@ TEST_F(PsBatch, TheToolFileOfEachBoardOrTheOneNamedByT) {
 }
 
 TEST_F(PsBatch, AnUnreadableToolFileEndsTheRunWithThree) {
-  work.Write("A.GRB", Gerber({"D10", "X0Y0D03"}));
+  work.Write("A.GRB", GerberText({"D10", "X0Y0D03"}));
   const SubprocessResult result = Run({"/O2", "/T=NONE.TOO", "A.GRB"});
   EXPECT_EQ(result.ExitCode, 3);
   EXPECT_EQ(result.Stdout, "\nFehler :\nFehler beim Lesen der TOOL-Datei\n");
@@ -155,7 +142,7 @@ TEST_F(PsBatch, AnUnreadableToolFileEndsTheRunWithThree) {
 
 TEST_F(PsBatch, AMissingPrologIsNamedAndTheConversionAborted) {
   fs::remove(install.File("KOVRAN.PSP"));
-  work.Write("A.GRB", Gerber({"D10", "X0Y0D03"}));
+  work.Write("A.GRB", GerberText({"D10", "X0Y0D03"}));
   const SubprocessResult result = Run({"A.GRB"});
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_NE(result.Stderr.find("Datei " + install.File("KOVRAN.PSP") + " nicht gefunden !"),
@@ -166,7 +153,7 @@ TEST_F(PsBatch, AMissingPrologIsNamedAndTheConversionAborted) {
 
 TEST_F(PsBatch, AFullDiskIsOneMessageAndAnAbortedConversion) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  work.Write("A.GRB", Gerber({"D10", "X0Y0D03"}));
+  work.Write("A.GRB", GerberText({"D10", "X0Y0D03"}));
   fs::create_symlink("/dev/full", work.File("A.PS"));
   const SubprocessResult result = Run({"A.GRB"});
   EXPECT_EQ(result.ExitCode, 0);
@@ -180,7 +167,7 @@ TEST_F(PsBatch, AnUnwritableDirectoryIsReportedAndTheConversionAborted) {
   const bool root = ::geteuid() == 0;
   if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv";
   fs::create_directory(work.File("ro"));
-  work.Write("ro/A.GRB", Gerber({"D10", "X0Y0D03"}));
+  work.Write("ro/A.GRB", GerberText({"D10", "X0Y0D03"}));
   if (root) {
     for (const TempDir* dir : {&install, &work}) {
       for (const auto& entry : fs::recursive_directory_iterator(dir->Path()))

@@ -9,22 +9,6 @@
 
 namespace kovran::test {
 
-TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY) {
-  TAperture rec;
-  rec.Name = ApertureName(dCode);
-  rec.SizeX = sizeX;
-  rec.SizeY = sizeY;
-  rec.Shape = shape;
-  rec.DCode = static_cast<std::int16_t>(dCode);
-  return rec;
-}
-
-std::string GerberText(const std::vector<std::string>& statements) {
-  std::string text;
-  for (const std::string& s : statements) text += s + "*\r\n";
-  return text;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : " | ") + line;
@@ -60,21 +44,11 @@ std::string EngineTest::WriteGerber(std::string_view text, std::string_view name
 }
 
 void EngineTest::WriteTable(const std::vector<TAperture>& records, std::string_view name) {
-  std::string bytes;
-  for (const TAperture& rec : records) {
-    const TAperture::Record r = rec.Encode();
-    bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
-  }
-  dir_.Write(name, bytes);
+  dir_.Write(name, ApertureTableBytes(records));
 }
 
 std::vector<TAperture> EngineTest::ReadTable(std::string_view name) {
-  const std::string bytes = dir_.Read(name);
-  std::vector<TAperture> records;
-  for (std::size_t at = 0; at + TAperture::kRecordSize <= bytes.size(); at += TAperture::kRecordSize)
-    records.push_back(TAperture::Decode(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, TAperture::kRecordSize}));
-  return records;
+  return ApertureTableRecords(dir_.Read(name));
 }
 
 std::unique_ptr<RecordingConverter> EngineTest::Converter(const std::vector<std::string>& statements,

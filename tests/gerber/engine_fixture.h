@@ -11,15 +11,11 @@
 
 #include "apertures/aperture.h"
 #include "recording_converter.h"
+#include "support/conversion_input.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
 namespace kovran::test {
-
-/// A record for D-code `dCode`.
-TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0);
-/// Statements joined with "*" and a line break each.
-std::string GerberText(const std::vector<std::string>& statements);
 
 class EngineTest : public ::testing::Test {
  protected:

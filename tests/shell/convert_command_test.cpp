@@ -15,6 +15,7 @@
 #include "settings/program_exit.h"
 #include "settings/settings.h"
 #include "shell_fixture.h"
+#include "support/conversion_input.h"
 #include "support/scripted_ui.h"
 #include "writers/bld_converter.h"
 #include "writers/dxf_converter.h"
@@ -29,12 +30,7 @@ class ConvertCommandTest : public ShellTest {
  protected:
   ConvertCommandTest() {
     programDir.Write("KOVRAN.PSP", "/bd { bind def } bind def\r\n");
-    TAperture round;
-    round.Name = ApertureName(10);
-    round.SizeX = 1.0;
-    round.DCode = 10;
-    const TAperture::Record record = round.Encode();
-    programDir.Write("KOVRAN.COD", std::string(record.begin(), record.end()));
+    programDir.Write("KOVRAN.COD", ApertureTableBytes({Aperture(10, 1.0, ApertureShape::Round)}));
   }
 
   /// Exit code of BatchConvert, which must end the program.

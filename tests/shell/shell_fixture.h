@@ -9,6 +9,7 @@
 
 #include "platform/os/dos_files.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/temp_dir.h"
 
 namespace kovran::test {
@@ -24,10 +25,7 @@ class ShellTest : public ::testing::Test {
     ResetSettingsAndGlobals();
   }
 
-  static std::string Bytes(const TSettings& settings) {
-    TSettings::Record record = settings.Encode();
-    return std::string(record.begin(), record.end());
-  }
+  static std::string Bytes(const TSettings& settings) { return SettingsBytes(settings); }
 
   TempDir programDir;
 };

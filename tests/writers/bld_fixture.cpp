@@ -47,16 +47,6 @@ void NotingBldConverter::FlashOval(double x, double y, double sizeX, double size
   TBldConverter::FlashOval(x, y, sizeX, sizeY);
 }
 
-TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY) {
-  TAperture rec;
-  rec.Name = ApertureName(dCode);
-  rec.SizeX = sizeX;
-  rec.SizeY = sizeY;
-  rec.Shape = shape;
-  rec.DCode = static_cast<std::int16_t>(dCode);
-  return rec;
-}
-
 void BldTest::SetUp() {
   ResetSettingsAndGlobals();
   BldHeader = TBldHeader();
@@ -70,12 +60,7 @@ void BldTest::SetUp() {
       Aperture(16, 2, ApertureShape::Thermal),      Aperture(17, 1.5, ApertureShape::Octagon),
       Aperture(18, 1.6, ApertureShape::Round),
   };
-  std::string bytes;
-  for (const TAperture& rec : table) {
-    const TAperture::Record r = rec.Encode();
-    bytes.append(r.begin(), r.end());
-  }
-  dir_.Write("KOVRAN.COD", bytes);
+  dir_.Write("KOVRAN.COD", ApertureTableBytes(table));
 }
 
 void BldTest::TearDown() {
@@ -85,9 +70,7 @@ void BldTest::TearDown() {
 }
 
 std::string BldTest::WriteGerber(const std::vector<std::string>& statements, std::string_view name) {
-  std::string text;
-  for (const std::string& s : statements) text += s + "*\r\n";
-  dir_.Write(name, text);
+  dir_.Write(name, GerberText(statements));
   return dir_.File(name);
 }
 

@@ -12,6 +12,7 @@
 
 #include "apertures/aperture.h"
 #include "support/bld_reader.h"
+#include "support/conversion_input.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "writers/bld_converter.h"
@@ -50,8 +51,6 @@ class NotingBldConverter : public TBldConverter {
  private:
   void Note(std::string name, std::vector<double> args);
 };
-
-TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0);
 
 class BldTest : public ::testing::Test {
  protected:

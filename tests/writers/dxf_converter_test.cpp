@@ -57,7 +57,7 @@ TEST_F(DxfTest, SmallBoardIsExactlyHeaderTemplateBlocksAndEntities) {
   };
   // clang-format on
   const std::string output = Output();
-  EXPECT_EQ(DxfLines(output), expected) << Listing(DxfLines(output));
+  EXPECT_EQ(CrLfLines(output), expected) << Listing(CrLfLines(output));
   EXPECT_EQ(output.substr(output.size() - 5), "EOF\r\n");
   EXPECT_TRUE(Shown(2, 2, "Konversion der Gerber-Datei: BOARD.GRB        "));
   EXPECT_TRUE(Shown(2, 6, "Ausgabe-Dateiformat : DXF-Format (AutoCad)"));
@@ -72,7 +72,7 @@ TEST_F(DxfTest, EqualLayerNamesGiveOneEntryAndTwoLayers) {
   Settings.DxfPadLayer = "KUPFER";
   Settings.DxfPadColor = 5;
   auto dxf = Convert({"D10", "X0Y0D03"});
-  const std::vector<std::string> lines = DxfLines(Output());
+  const std::vector<std::string> lines = CrLfLines(Output());
   // clang-format off
   const std::vector<std::string> expected = {"     2", "  0",    "LAYER", "  2", "KUPFER", " 70",
                                              "    64", " 62",    "     1", "  6", "CONTINUOUS"};
@@ -102,7 +102,7 @@ TEST_F(DxfTest, WithoutPadsTheLowerLeftCornerLandsOneGridStepInside) {
   EXPECT_EQ(
       DxfEntities(EntityLines()),
       std::vector<std::string>{"POLYLINE UNTEN open W(1.0,1.0) V(12.04,2.54) V(32.54,2.54) V(32.54,6.04)"});
-  const std::vector<std::string> lines = DxfLines(Output());
+  const std::vector<std::string> lines = CrLfLines(Output());
   ASSERT_GE(lines.size(), 20u);
   // $EXTMAX and $LIMMAX: 1.1 × (XMax + OffsetX) = 1.1 × 32.54, 1.1 × (YMax + OffsetY) = 1.1 × 5.54
   EXPECT_EQ(lines[15], "35.794");
@@ -126,13 +126,13 @@ TEST_F(DxfTest, OneBlockPerShapeInUseInShapeOrder) {
   for (const Row& row : rows) {
     DxfTest::SetUp();
     Convert(row.statements);
-    EXPECT_EQ(BlockNames(DxfEntities(DxfLines(Output()))), row.blocks) << Listing(row.statements);
+    EXPECT_EQ(BlockNames(DxfEntities(CrLfLines(Output()))), row.blocks) << Listing(row.statements);
   }
 }
 
 TEST_F(DxfTest, TargetBlockIsTheRingAndTheCrossOnThePadLayer) {
   Convert({"D14", "X0Y0D03"});
-  const std::vector<std::string> all = DxfEntities(DxfLines(Output()));
+  const std::vector<std::string> all = DxfEntities(CrLfLines(Output()));
   const std::vector<std::string> entities(std::find(all.begin(), all.end(), "SECTION G2=BLOCKS"), all.end());
   const std::vector<std::string> block = {
       "BLOCK PASSER F64 (0.0,0.0)",
@@ -188,7 +188,7 @@ TEST_F(DxfTest, LongTemplateIsCopiedWhole) {
   }
   WriteTemplate(lines);
   Convert({"D10", "X0Y0D03"});
-  const std::vector<std::string> out = DxfLines(Output());
+  const std::vector<std::string> out = CrLfLines(Output());
   ASSERT_GT(out.size(), 32u + lines.size());
   EXPECT_EQ(std::vector<std::string>(out.begin() + 32, out.begin() + 32 + 10000), lines);
   EXPECT_EQ(out[32 + 10000 + 3], "BLOCKS");
@@ -228,7 +228,7 @@ TEST_F(DxfTest, InteractiveOutputIsAskedForInTheProgressWindow) {
   EXPECT_EQ(ui_.Prompts[0].Proposed, dir_.File("BOARD.DXF"));
   EXPECT_EQ(ui_.Prompts[0].DefaultExt, ".DXF");
   EXPECT_FALSE(fs::exists(OutputPath()));
-  EXPECT_EQ(DxfLines(Output("CHOSEN.DXF")).back(), "EOF");
+  EXPECT_EQ(CrLfLines(Output("CHOSEN.DXF")).back(), "EOF");
   EXPECT_TRUE(Shown(2, 10, "Konversion beendet."));
 }
 

@@ -142,7 +142,7 @@ TEST_F(DxfTest, EveryDrawingLoadsAndAuditsCleanInEzdxf) {
        [](DxfTest& test) {
          std::vector<std::string> lines = {"& eigene Zeile", "&SONST", "&"};
          for (int n = 0; n < 4990; ++n) lines.insert(lines.end(), {"999", "Kommentar " + std::to_string(n)});
-         const std::vector<std::string> tables = DxfLines(ShippedTemplate());
+         const std::vector<std::string> tables = CrLfLines(ShippedTemplate());
          lines.insert(lines.end(), tables.begin(), tables.end());
          test.WriteTemplate(lines);
        },

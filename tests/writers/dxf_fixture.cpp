@@ -1,8 +1,5 @@
 #include "dxf_fixture.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "apertures/aperture_table.h"
 #include "files/text_file.h"
 #include "platform/os/dos_files.h"
@@ -10,47 +7,11 @@
 
 namespace kovran::test {
 
-std::string ShippedTemplate() {
-  std::ifstream in(std::string(KOVRAN_TEST_DATA) + "/../../data/KOVRAN.DXP", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-TAperture DxfAperture(long dCode, double sizeX, ApertureShape shape, double sizeY) {
-  TAperture rec;
-  rec.Name = ApertureName(dCode);
-  rec.SizeX = sizeX;
-  rec.SizeY = sizeY;
-  rec.Shape = shape;
-  rec.DCode = static_cast<std::int16_t>(dCode);
-  return rec;
-}
-
-std::vector<std::string> DxfLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+std::string ShippedTemplate() { return ReadFile(std::string(KOVRAN_TEST_DATA) + "/../../data/KOVRAN.DXP"); }
 
 std::string DxfJoin(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string Listing(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "\n  [" + line + "]";
   return text;
 }
 
@@ -139,18 +100,18 @@ void DxfTest::SetUp() {
   dir_.Write("KOVRAN.DXP", ShippedTemplate());
   ASSERT_FALSE(dir_.Read("KOVRAN.DXP").empty()) << "data/KOVRAN.DXP not found";
   WriteTable({
-      DxfAperture(10, 1, ApertureShape::Round),
-      DxfAperture(11, 2, ApertureShape::Square),
-      DxfAperture(12, 2, ApertureShape::Rectangle, 1),
-      DxfAperture(13, 3, ApertureShape::Oval, 1.5),
-      DxfAperture(14, 4, ApertureShape::Passer),
-      DxfAperture(15, 5, ApertureShape::Isolation),
-      DxfAperture(16, 6, ApertureShape::Thermal),
-      DxfAperture(17, 7, ApertureShape::Octagon),
-      DxfAperture(18, 8, static_cast<ApertureShape>(9)),
-      DxfAperture(19, 0, ApertureShape::Round),
-      DxfAperture(20, 0.5, ApertureShape::Round),
-      DxfAperture(21, 1, ApertureShape::Square),
+      Aperture(10, 1, ApertureShape::Round),
+      Aperture(11, 2, ApertureShape::Square),
+      Aperture(12, 2, ApertureShape::Rectangle, 1),
+      Aperture(13, 3, ApertureShape::Oval, 1.5),
+      Aperture(14, 4, ApertureShape::Passer),
+      Aperture(15, 5, ApertureShape::Isolation),
+      Aperture(16, 6, ApertureShape::Thermal),
+      Aperture(17, 7, ApertureShape::Octagon),
+      Aperture(18, 8, static_cast<ApertureShape>(9)),
+      Aperture(19, 0, ApertureShape::Round),
+      Aperture(20, 0.5, ApertureShape::Round),
+      Aperture(21, 1, ApertureShape::Square),
   });
 }
 
@@ -160,19 +121,12 @@ void DxfTest::TearDown() {
 }
 
 std::string DxfTest::WriteGerber(const std::vector<std::string>& statements, std::string_view name) {
-  std::string text;
-  for (const std::string& s : statements) text += s + "*\r\n";
-  dir_.Write(name, text);
+  dir_.Write(name, GerberText(statements));
   return dir_.File(name);
 }
 
 void DxfTest::WriteTable(const std::vector<TAperture>& records) {
-  std::string bytes;
-  for (const TAperture& rec : records) {
-    const TAperture::Record r = rec.Encode();
-    bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
-  }
-  dir_.Write("KOVRAN.COD", bytes);
+  dir_.Write("KOVRAN.COD", ApertureTableBytes(records));
 }
 
 void DxfTest::WriteTemplate(const std::vector<std::string>& lines) {
@@ -185,15 +139,10 @@ std::unique_ptr<TDxfConverter> DxfTest::Convert(const std::vector<std::string>& 
   return dxf;
 }
 
-std::string DxfTest::Output(std::string_view name) const {
-  std::ifstream in(dir_.File(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string DxfTest::Output(std::string_view name) const { return ReadFile(dir_.File(name)); }
 
 std::vector<std::string> DxfTest::EntityLines() const {
-  const std::vector<std::string> lines = DxfLines(Output());
+  const std::vector<std::string> lines = CrLfLines(Output());
   std::size_t begin = 0;
   while (begin < lines.size() && lines[begin] != "ENTITIES") ++begin;
   std::vector<std::string> entities;
@@ -229,7 +178,7 @@ void DxfPrimitiveTest::SetUp() {
 
 std::vector<std::string> DxfPrimitiveTest::ClosedOutput() {
   dxf_->Output->Close();
-  return DxfLines(Output());
+  return CrLfLines(Output());
 }
 
 }  // namespace kovran::test

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "apertures/aperture.h"
+#include "support/conversion_input.h"
+#include "support/file_text.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "writers/dxf_converter.h"
@@ -19,12 +21,6 @@ namespace kovran::test {
 
 /// The template as shipped in data/.
 std::string ShippedTemplate();
-
-/// A record for D-code `dCode`.
-TAperture DxfAperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0);
-
-/// Lines of CR LF text (a last line without CR LF counts too).
-std::vector<std::string> DxfLines(std::string_view text);
 
 /// Lines joined with CR LF after each, as a DXF writes them.
 std::string DxfJoin(const std::vector<std::string>& lines);
@@ -83,8 +79,5 @@ class DxfPrimitiveTest : public DxfTest {
 /// Code lines must be right-aligned in 3 characters and the integers of groups 66, 70
 /// and 62 in 6, or the entity shows "BAD(...)"; any other group shows as "G<code>=<value>".
 std::vector<std::string> DxfEntities(const std::vector<std::string>& lines);
-
-/// The lines one after another, for failure messages.
-std::string Listing(const std::vector<std::string>& lines);
 
 }  // namespace kovran::test

@@ -60,7 +60,7 @@ TEST_F(PsConvert, APageIsHeadPrologSetUpDrawingAndTrailer) {
   for (std::size_t i = 4; i < 9; ++i) EXPECT_TRUE(lines[i].starts_with("% ")) << lines[i];
   expected.insert(expected.end(), lines.begin() + 4, lines.begin() + 9);
   expected.emplace_back("%%EndComments");
-  for (const std::string& line : PsLines(ShippedProlog())) expected.push_back(line);
+  for (const std::string& line : CrLfLines(ShippedProlog())) expected.push_back(line);
   for (const char* line :
        {"% Seitenformat", "/korrektur { } bd", "/Film 305 def ",
         "851 595 PageFormat 72 25.4 div dup scale A4quer", "/svobjekt save def", "% SeitenGrundEinstellung",
@@ -73,7 +73,7 @@ TEST_F(PsConvert, APageIsHeadPrologSetUpDrawingAndTrailer) {
     expected.emplace_back(line);
   }
   expected.push_back(std::string("   ") + char(4));
-  EXPECT_EQ(lines, expected) << PsListing(lines);
+  EXPECT_EQ(lines, expected) << Listing(lines);
   EXPECT_TRUE(dir_.Read("BOARD.PS").ends_with("\r\n"));
 
   // Column 2 of the window; the activity indicator stands at column 47 of row 2.
@@ -117,7 +117,7 @@ TEST_F(PsConvert, InteractiveOutputGoesToTheNameOfThePromptOrToAPrinterPort) {
   ps = Convert({"D18", "X0Y0D03"});
   EXPECT_FALSE(ps->Aborted);
   EXPECT_EQ(ui_.Prompts.size(), 2u);
-  const std::vector<std::string> printed = PsLines(dir_.Read("bin/printed"));
+  const std::vector<std::string> printed = CrLfLines(dir_.Read("bin/printed"));
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ(printed.front(), "%!PS-Adobe-2.0");
   EXPECT_EQ(printed.back(), std::string("   ") + char(4));
@@ -149,7 +149,7 @@ TEST_F(PsConvert, MissingPrologAbortsWithItsName) {
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   // Nothing of the page follows the comments; the trailer is still written.
   const std::vector<std::string> lines = OutputLines();
-  ASSERT_EQ(lines.size(), 18u) << PsListing(lines);
+  ASSERT_EQ(lines.size(), 18u) << Listing(lines);
   EXPECT_EQ(lines[9], "%%EndComments");
   EXPECT_EQ(lines[10], "gr");
 }

@@ -1,8 +1,6 @@
 #include "ps_fixture.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "apertures/aperture_table.h"
 #include "panel/panel_model.h"
@@ -11,47 +9,7 @@
 
 namespace kovran::test {
 
-namespace {
-
-TAperture Aperture(long dCode, double sizeX, ApertureShape shape, double sizeY = 0.0) {
-  TAperture rec;
-  rec.Name = ApertureName(dCode);
-  rec.SizeX = sizeX;
-  rec.SizeY = sizeY;
-  rec.Shape = shape;
-  rec.DCode = static_cast<std::int16_t>(dCode);
-  return rec;
-}
-
-}  // namespace
-
-std::string ShippedProlog() {
-  std::ifstream in(std::string(KOVRAN_TEST_DATA) + "/../../data/KOVRAN.PSP", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> PsLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::string PsListing(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "\n  [" + line + "]";
-  return text;
-}
+std::string ShippedProlog() { return ReadFile(std::string(KOVRAN_TEST_DATA) + "/../../data/KOVRAN.PSP"); }
 
 void PsTest::SetUp() {
   ResetSettingsAndGlobals();
@@ -60,24 +18,20 @@ void PsTest::SetUp() {
   SetProgramDir(dir_.Path());
   dir_.Write("KOVRAN.PSP", ShippedProlog());
   ASSERT_FALSE(dir_.Read("KOVRAN.PSP").empty()) << "data/KOVRAN.PSP not found";
-  std::string table;
-  for (const TAperture& rec : {
-           Aperture(10, 1.27, ApertureShape::Round),
-           Aperture(11, 1.27, ApertureShape::Square),
-           Aperture(12, 2.54, ApertureShape::Rectangle, 1.27),
-           Aperture(13, 2.54, ApertureShape::Oval, 1.27),
-           Aperture(14, 4, ApertureShape::Passer),
-           Aperture(15, 4, ApertureShape::Isolation),
-           Aperture(16, 4, ApertureShape::Thermal),
-           Aperture(17, 1.27, ApertureShape::Octagon),
-           Aperture(18, 2.54, ApertureShape::Round),
-           Aperture(19, 0, ApertureShape::Round),
-           Aperture(20, 1.27, static_cast<ApertureShape>(9)),
-       }) {
-    const TAperture::Record r = rec.Encode();
-    table.append(reinterpret_cast<const char*>(r.data()), r.size());
-  }
-  dir_.Write("KOVRAN.COD", table);
+  const std::vector<TAperture> table = {
+      Aperture(10, 1.27, ApertureShape::Round),
+      Aperture(11, 1.27, ApertureShape::Square),
+      Aperture(12, 2.54, ApertureShape::Rectangle, 1.27),
+      Aperture(13, 2.54, ApertureShape::Oval, 1.27),
+      Aperture(14, 4, ApertureShape::Passer),
+      Aperture(15, 4, ApertureShape::Isolation),
+      Aperture(16, 4, ApertureShape::Thermal),
+      Aperture(17, 1.27, ApertureShape::Octagon),
+      Aperture(18, 2.54, ApertureShape::Round),
+      Aperture(19, 0, ApertureShape::Round),
+      Aperture(20, 1.27, static_cast<ApertureShape>(9)),
+  };
+  dir_.Write("KOVRAN.COD", ApertureTableBytes(table));
 }
 
 void PsTest::TearDown() {
@@ -87,9 +41,7 @@ void PsTest::TearDown() {
 }
 
 std::string PsTest::WriteGerber(const std::vector<std::string>& statements, std::string_view name) {
-  std::string text;
-  for (const std::string& s : statements) text += s + "*\r\n";
-  dir_.Write(name, text);
+  dir_.Write(name, GerberText(statements));
   return dir_.File(name);
 }
 
@@ -103,7 +55,7 @@ std::unique_ptr<TPsConverter> PsTest::Convert(const std::vector<std::string>& st
 
 std::vector<std::string> PsTest::OutputLines(std::string_view name) const {
   if (!std::filesystem::exists(dir_.File(name))) return {};
-  return PsLines(dir_.Read(name));
+  return CrLfLines(dir_.Read(name));
 }
 
 std::vector<std::string> PsTest::DrawingLines(std::string_view name) const {

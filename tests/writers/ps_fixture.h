@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "apertures/aperture.h"
+#include "support/conversion_input.h"
+#include "support/file_text.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 #include "writers/ps_converter.h"
@@ -19,12 +21,6 @@ namespace kovran::test {
 
 /// The prolog as shipped in data/.
 std::string ShippedProlog();
-
-/// Lines of text ending in CR LF (a last line without one counts too).
-std::vector<std::string> PsLines(std::string_view text);
-
-/// The lines one after another, for failure messages.
-std::string PsListing(const std::vector<std::string>& lines);
 
 class PsTest : public ::testing::Test {
  protected:

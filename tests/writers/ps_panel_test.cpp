@@ -26,7 +26,7 @@ TEST_F(PsPanel, PiecesAreNumberedRecordedAndGoneAfterTheReset) {
   ASSERT_FALSE(ps->Aborted);
   const std::vector<std::string> piece = {"  /innen 0 def", "  0 sgr",      "  /grmit 1 def",    "  1 slc",
                                           "  1 slc",        "  0 0 200 AR", "  8000 4000 200 AR"};
-  EXPECT_EQ(OutputLines("BOARD.N1"), piece) << PsListing(OutputLines("BOARD.N1"));
+  EXPECT_EQ(OutputLines("BOARD.N1"), piece) << Listing(OutputLines("BOARD.N1"));
   EXPECT_EQ(ui_.RowText(8), " Format: Nutzen   102 *    51 mm");
   EXPECT_EQ(ui_.RowText(10), " Konversion beendet.");
   EXPECT_EQ(PanelCount, 1);

@@ -83,7 +83,7 @@ TEST_F(PsPrimitives, EachPrimitiveIsOneLineOfIntegers) {
     EXPECT_FALSE(ps->Aborted) << label;
     std::vector<std::string> expected = {"  1 slc"};
     expected.insert(expected.end(), row.lines.begin(), row.lines.end());
-    EXPECT_EQ(DrawingLines(), expected) << label << PsListing(DrawingLines());
+    EXPECT_EQ(DrawingLines(), expected) << label << Listing(DrawingLines());
   }
 }
 
@@ -99,14 +99,14 @@ TEST_F(PsPrimitives, InnerDiameterDrawsTracksFirstThenPadsWithHoles) {
                                              "  0 slc", "  1 slc", "  2000 0 0 2000 100 lin",
                                              // Flashes only: no slc after the pass start.
                                              "  1 slc", "  0 0 200 AR", "  2000 0 100 AQ"};
-  EXPECT_EQ(DrawingLines(), expected) << PsListing(DrawingLines());
+  EXPECT_EQ(DrawingLines(), expected) << Listing(DrawingLines());
 
   Settings.PsInnerDiameter = 0.001;
   Convert({"D18", "X0Y0D03", "D10", "X1000Y0D01"});
   EXPECT_EQ(CountLines("/innen 0 def"), 1);
   const std::vector<std::string> onePass = {"  1 slc", "  1 slc", "  0 0 200 AR", "  1 slc",
                                             "  0 0 2000 0 100 lin"};
-  EXPECT_EQ(DrawingLines(), onePass) << PsListing(DrawingLines());
+  EXPECT_EQ(DrawingLines(), onePass) << Listing(DrawingLines());
 }
 
 TEST_F(PsPrimitives, ScaleMirrorAndInverseReachTheDrawing) {
@@ -119,7 +119,7 @@ TEST_F(PsPrimitives, ScaleMirrorAndInverseReachTheDrawing) {
   EXPECT_EQ(LineStarting("108"), "");
   EXPECT_EQ(LineStarting("58 8"), "58 8 tra spi");
   const std::vector<std::string> expected = {"  1 slc", "  1 slc", "  0 0 400 AR", "  4000 2000 400 AR"};
-  EXPECT_EQ(DrawingLines(), expected) << PsListing(DrawingLines());
+  EXPECT_EQ(DrawingLines(), expected) << Listing(DrawingLines());
 }
 
 TEST_F(PsPrimitives, CoordinatesFarOutsideAnyPageStayIntegers) {
