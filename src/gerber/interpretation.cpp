@@ -8,6 +8,17 @@ namespace {
 // and still be taken as it stands.
 constexpr double kArcTolerance = 0.6;
 
+// The motions of statements without arcs, nearly all of them. A TMotion clears its two
+// arcs when built, which showed in the profile as a block clear per statement; these
+// are built once and handed out instead.
+constexpr TMotion kStill{};
+constexpr TMotion kStraightMove{true, 0, {}};
+
+// Arcs need a circular mode and both centre offsets; BuildArcs relies on that.
+bool ArcGiven(const TPassState& state, const TGerberStatement& stmt) {
+  return state.Interp != kLinear && stmt.HasI && stmt.HasJ;
+}
+
 }  // namespace
 
 StatementInterpreter::StatementInterpreter(double& curX, double& curY, bool& incremental, TFrame frame,
@@ -29,10 +40,15 @@ void StatementInterpreter::Interpret(const TGerberStatement& stmt, Interpretatio
   ApplyApertureSelect(stmt, hooks);
   ApplyDKind(dKind, hooks);
   ApplyMove(stmt);
-  TMotion motion;
-  motion.Moved = stmt.HasX || stmt.HasY;
-  BuildArcs(stmt, motion);
-  hooks.DrawRule(motion);
+  const bool moved = stmt.HasX || stmt.HasY;
+  if (ArcGiven(state_, stmt)) {
+    TMotion motion;
+    motion.Moved = moved;
+    BuildArcs(stmt, motion);
+    hooks.DrawRule(motion);
+  } else {
+    hooks.DrawRule(moved ? kStraightMove : kStill);
+  }
   if (state_.FlashMode) hooks.FlashRule();
   state_.PrevX = curX_;
   state_.PrevY = curY_;
@@ -125,7 +141,6 @@ void StatementInterpreter::ApplyMove(const TGerberStatement& stmt) {
 }
 
 void StatementInterpreter::BuildArcs(const TGerberStatement& stmt, TMotion& motion) const {
-  if (state_.Interp == kLinear || !stmt.HasI || !stmt.HasJ) return;
   const double s = frame_.Scale;
   motion.ArcCount = ArcsFromIJ({state_.PrevX, state_.PrevY}, {curX_, curY_}, {stmt.I * s, stmt.J * s},
                                kArcTolerance * s, state_.MultiQuadrant, motion.Arcs);
