@@ -24,6 +24,17 @@ std::string InnerDiameter(const TSettings& settings) {
 bool Inverse(const TSettings& settings) { return (settings.PsOptions & 1) != 0; }
 bool Mirrored(const TSettings& settings) { return (settings.PsOptions & 2) != 0; }
 
+// Rounds half away from zero as std::round does, without its library call: every
+// primitive line rounds five or six operands. For |x| below 2^31 the truncation fits the
+// integer and x minus it is exact, so comparing that fraction with ±0.5 decides exactly.
+std::int32_t RoundToInt32(double clamped) {
+  auto n = static_cast<std::int64_t>(clamped);
+  const double fraction = clamped - static_cast<double>(n);
+  if (fraction >= 0.5) ++n;
+  if (fraction <= -0.5) --n;
+  return static_cast<std::int32_t>(n);  // the clamp's bounds are integers: n stays in range
+}
+
 }  // namespace
 
 char* PutIntStr(char* out, double x) {
@@ -33,7 +44,7 @@ char* PutIntStr(char* out, double x) {
   }
   const double clamped = std::clamp(x, double{std::numeric_limits<std::int32_t>::min()},
                                     double{std::numeric_limits<std::int32_t>::max()});
-  return std::to_chars(out, out + kMaxIntStr, static_cast<std::int32_t>(std::round(clamped))).ptr;
+  return std::to_chars(out, out + kMaxIntStr, RoundToInt32(clamped)).ptr;
 }
 
 std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup& page) {
