@@ -1,17 +1,15 @@
 // The conversion driver: the aperture table (D-code table file or converted TOOL file),
 // the extent pass, the used D-code list, the merge and the save of the edited table.
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "apertures/aperture_table.h"
 #include "apertures/tool_file.h"
 #include "files/file_messages.h"
 #include "gerber/converter.h"
 #include "platform/os/dos_files.h"
+#include "platform/os/replace_file.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
 #include "ui/user_interface.h"
@@ -64,35 +62,10 @@ std::string TableFileFor(std::string_view gerberName) {
   return tableName;
 }
 
-/// A name beside `target` that no file has yet.
-std::filesystem::path SiblingName(const std::filesystem::path& target) {
-  std::error_code error;
-  for (int n = 0;; ++n) {
-    std::filesystem::path candidate = target;
-    candidate += ".$" + std::to_string(n);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) return candidate;
-  }
-}
-
-/// Writes the table beside the table file and then renames it over the file, so a
-/// failed write leaves the old table whole. The new file keeps the old one's
-/// permissions; a link is followed to the file it names. A failure is reported as the
-/// file's write error.
+/// Writes the table beside the table file and renames it over the file, so a failed
+/// write leaves the old table whole. A failure is reported as the file's write error.
 void SaveTable(const TApertureTable& table, const std::string& tableName) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path target = fs::weakly_canonical(tableName, error);
-  if (error) target = tableName;
-  const fs::path temp = SiblingName(target);
-  bool saved = table.SaveToFile(temp.string());
-  if (saved) {
-    const fs::file_status old = fs::status(target, error);
-    if (!error && fs::exists(old)) fs::permissions(temp, old.permissions(), error);
-    fs::rename(temp, target, error);
-    saved = !error;
-  }
-  if (saved) return;
-  fs::remove(temp, error);
+  if (ReplaceFile(tableName, [&table](const std::string& newFile) { return table.SaveToFile(newFile); })) return;
   file_messages::ShowFileError(file_messages::kWriteError, tableName);
 }
 

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/os/dos_files.h"
+#include "platform/os/replace_file.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
 
@@ -80,52 +80,6 @@ bool WriteFull(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-/// Makes `bytes` the whole content of `path` without ever truncating the old file:
-/// the bytes go into a new file in the same directory, which is renamed over the old
-/// one only once it is complete and on disk. A symbolic link is followed, so the file
-/// it names is replaced and the link stays. Returns false, with the old file as it
-/// was, on any failure, and for an old file that is write-protected or not a regular
-/// file.
-bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path target = path;
-  if (fs::is_symlink(target, error)) {
-    target = fs::canonical(target, error);
-    if (error) return false;
-  }
-
-  mode_t mode = 0;
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    if (!OpenForUpdate(target.string())) return false;
-    mode = status.st_mode & 07777;
-  } else if (errno == ENOENT) {
-    mode = 0666 & ~CurrentUmask();
-  } else {
-    return false;
-  }
-
-  fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // A hidden name, so a file dialog never lists a half-written file.
-  std::string temp = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-  UniqueFd file(::mkstemp(temp.data()));
-  if (!file) return false;
-  bool written = WriteFull(file.Get(), bytes) && ::fchmod(file.Get(), mode) == 0 && ::fsync(file.Get()) == 0;
-  written = file.Close() && written;
-  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void LoadSettings(Parameters params) {
@@ -148,7 +102,12 @@ void LoadSettings(Parameters params) {
 
 void SaveSettings() {
   if (BatchMode || !SettingsChanged) return;
-  ReplaceFile(ProgramDirFile(ConfigFileName), Settings.Encode());  // failures are silent by design
+  const TSettings::Record record = Settings.Encode();
+  // Failures are silent by design; the old file survives any of them.
+  ReplaceFile(ProgramDirFile(ConfigFileName), [&record](const std::string& newFile) {
+    UniqueFd file(::open(newFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    return file && WriteFull(file.Get(), record) && file.Close();
+  });
 }
 
 }  // namespace kovran
