@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apertures/aperture.h"
+#include "program_copy.h"
 #include "settings/settings.h"
 #include "support/bld_reader.h"
 #include "support/conversion_input.h"
@@ -20,13 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A copy of the program in a directory of its own with the default settings (output
-/// PostScript: /KD must choose BLD) and a D-code table; the boards in another directory.
-class BldBatchTest : public ::testing::Test {
+/// The program's copy with the default settings (output PostScript: /KD must choose
+/// BLD) and a D-code table; the boards in the working directory.
+class BldBatchTest : public ProgramCopyTest {
  protected:
   BldBatchTest() {
-    fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
-    install.Write("KOVRAN.CFG", SettingsBytes(TSettings{}));
     const std::vector<TAperture> table = {
         Aperture(10, 0.254, ApertureShape::Round), Aperture(11, 1.0, ApertureShape::Square),
         Aperture(12, 1.6, ApertureShape::Round), Aperture(13, 2.0, ApertureShape::Thermal)};
@@ -34,17 +33,6 @@ class BldBatchTest : public ::testing::Test {
     // The editor's program beside ours: a batch run still leaves no GED.FIL.
     install.Write("GED.EXE", "");
   }
-
-  SubprocessResult Run(const std::vector<std::string>& args) const {
-    SubprocessRun run;
-    run.Program = install.File("kovran");
-    run.Args = args;
-    run.WorkDir = work.Path();
-    return RunSubprocess(run);
-  }
-
-  TempDir install;
-  TempDir work;
 };
 
 // Gerber units of 0.0254 mm: X100 is 2.54 mm.
@@ -111,11 +99,8 @@ TEST_F(BldBatchTest, BoardBeyondTheEditorsRangeIsConvertedCoarser) {
 }
 
 TEST(BldExample, ShippedBoardBecomesADrawingByTheReadmeCommand) {
-  const fs::path examples = fs::path(KOVRAN_TEST_DATA) / ".." / ".." / "examples";
   TempDir work;
-  fs::create_directory(work.File("examples"));
-  for (const char* name : {"BOARD.GRB", "BOARD.TOO", "EXAMPLE.CFG"})
-    fs::copy_file(examples / name, work.File(std::string("examples/") + name));
+  CopyShippedExample(work);
   SubprocessRun run;
   run.Program = KOVRAN_BINARY;
   run.Args = {"/C=examples/EXAMPLE.CFG", "/KD", "examples/*.GRB"};

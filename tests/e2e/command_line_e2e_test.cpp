@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "program_copy.h"
 #include "settings/settings.h"
 #include "support/conversion_input.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
 
 namespace kovran::test {
 namespace {
@@ -20,26 +19,11 @@ std::string DefaultRecord() { return SettingsBytes(TSettings{}); }
 
 std::string Report(const std::string& message) { return "\nFehler :\n" + message + "\n"; }
 
-/// A copy of the program in a directory of its own, with its configuration file, run
-/// from a separate working directory that holds the Gerber files.
-class ProgramRunTest : public ::testing::Test {
+/// The program's copy with its configuration file; the working directory holds the
+/// Gerber files.
+class ProgramRunTest : public ProgramCopyTest {
  protected:
-  ProgramRunTest() {
-    fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
-    install.Write("KOVRAN.CFG", DefaultRecord());
-    work.Write("BOARD.GRB", "");
-  }
-
-  SubprocessResult Run(const std::vector<std::string>& args) const {
-    SubprocessRun run;
-    run.Program = install.File("kovran");
-    run.Args = args;
-    run.WorkDir = work.Path();
-    return RunSubprocess(run);
-  }
-
-  TempDir install;
-  TempDir work;
+  ProgramRunTest() { work.Write("BOARD.GRB", ""); }
 };
 
 TEST_F(ProgramRunTest, ErrorsEndWithTheirCodeAndReport) {

@@ -8,43 +8,29 @@
 #include <vector>
 
 #include "apertures/aperture.h"
+#include "program_copy.h"
 #include "settings/settings.h"
 #include "support/conversion_input.h"
 #include "support/ezdxf_check.h"
 #include "support/file_text.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
 
 namespace kovran::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A copy of the program in a directory of its own with the default settings (output
-/// PostScript: /KG must choose DXF), the shipped layer map template beside it as the
-/// build installs it, and a D-code table; the boards in another directory.
-class DxfBatchTest : public ::testing::Test {
+/// The program's copy with the default settings (output PostScript: /KG must choose
+/// DXF), the shipped layer map template beside it as the build installs it, and a
+/// D-code table; the boards in the working directory.
+class DxfBatchTest : public ProgramCopyTest {
  protected:
   DxfBatchTest() {
-    fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
     fs::copy_file(fs::path(KOVRAN_BINARY).parent_path() / "KOVRAN.DXP", install.File("KOVRAN.DXP"));
-    install.Write("KOVRAN.CFG", SettingsBytes(TSettings{}));
     install.Write("KOVRAN.COD", ApertureTableBytes({Aperture(10, 0.254, ApertureShape::Round),
                                                     Aperture(11, 1.6, ApertureShape::Square),
                                                     Aperture(12, 2.0, ApertureShape::Rectangle, 1.0),
                                                     Aperture(13, 2.0, ApertureShape::Thermal)}));
   }
-
-  SubprocessResult Run(const std::vector<std::string>& args) const {
-    SubprocessRun run;
-    run.Program = install.File("kovran");
-    run.Args = args;
-    run.WorkDir = work.Path();
-    return RunSubprocess(run);
-  }
-
-  TempDir install;
-  TempDir work;
 };
 
 // Gerber units of 0.0254 mm.

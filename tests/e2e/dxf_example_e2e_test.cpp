@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "program_copy.h"
 #include "support/ezdxf_check.h"
 #include "support/file_text.h"
 #include "support/run_program.h"
@@ -20,13 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DxfExample, ShippedBoardBecomesAValidDrawing) {
-  const fs::path examples = fs::path(KOVRAN_TEST_DATA) / ".." / ".." / "examples";
   TempDir install, work;
   fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
   fs::copy_file(fs::path(KOVRAN_BINARY).parent_path() / "KOVRAN.DXP", install.File("KOVRAN.DXP"));
-  fs::create_directory(work.File("examples"));
-  for (const char* name : {"BOARD.GRB", "BOARD.TOO", "EXAMPLE.CFG"})
-    fs::copy_file(examples / name, work.File(std::string("examples/") + name));
+  CopyShippedExample(work);
   SubprocessRun run;
   run.Program = install.File("kovran");
   run.Args = {"/C=examples/EXAMPLE.CFG", "/KG", "examples/*.GRB"};
@@ -44,7 +42,7 @@ TEST(DxfExample, ShippedBoardBecomesAValidDrawing) {
 
   // Every flash is a pad: the rectangles and ovals in place on the pad layer, all
   // others as inserts; every track and arc lies on the trace layer.
-  const std::string gerber = ReadFile(examples / "BOARD.GRB");
+  const std::string gerber = ReadFile(work.File("examples/BOARD.GRB"));
   int flashes = 0;
   for (std::size_t at = 0; (at = gerber.find("D03*", at)) != std::string::npos; ++at) ++flashes;
   ASSERT_EQ(flashes, 62);

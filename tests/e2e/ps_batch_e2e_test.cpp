@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/dos_files.h"
+#include "program_copy.h"
 #include "settings/settings.h"
 #include "shell/convert_command.h"
 #include "support/conversion_input.h"
@@ -48,26 +49,11 @@ int Count(const std::string& text, const std::string& what) {
   return count;
 }
 
-/// A copy of the program with the shipped prolog and the default settings in a
-/// directory of its own; the boards in another, which is the working directory.
-class PsBatch : public ::testing::Test {
+/// The program's copy with the shipped prolog and the default settings; the boards in
+/// the working directory.
+class PsBatch : public ProgramCopyTest {
  protected:
-  PsBatch() {
-    fs::copy_file(KOVRAN_BINARY, install.File("kovran"));
-    install.Write("KOVRAN.PSP", SourceFile("data/KOVRAN.PSP"));
-    install.Write("KOVRAN.CFG", SettingsBytes(TSettings{}));
-  }
-
-  SubprocessResult Run(const std::vector<std::string>& args) const {
-    SubprocessRun run;
-    run.Program = install.File("kovran");
-    run.Args = args;
-    run.WorkDir = work.Path();
-    return RunSubprocess(run);
-  }
-
-  TempDir install;
-  TempDir work;
+  PsBatch() { install.Write("KOVRAN.PSP", SourceFile("data/KOVRAN.PSP")); }
 };
 
 TEST_F(PsBatch, AMaskConvertsEveryMatchingFileBesideItAndEndsWithZero) {
@@ -190,9 +176,7 @@ TEST_F(PsBatch, AnUnwritableDirectoryIsReportedAndTheConversionAborted) {
 }
 
 TEST_F(PsBatch, TheShippedExampleConvertsWithoutAQuestionAndRenders) {
-  fs::create_directory(work.File("examples"));
-  for (const char* name : {"BOARD.GRB", "BOARD.TOO", "EXAMPLE.CFG"})
-    work.Write(std::string("examples/") + name, SourceFile(std::string("examples/") + name));
+  CopyShippedExample(work);
   const SubprocessResult result = Run({"/C=examples/EXAMPLE.CFG", "examples/*.GRB"});
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
   EXPECT_EQ(result.Stdout, "");
