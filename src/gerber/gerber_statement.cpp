@@ -8,62 +8,14 @@ namespace kovran {
 
 namespace {
 
-/// What the letter of a word opens: a coordinate (X, Y, I, J), a code (D, G, M), a
-/// word passed over (K, Z), or nothing (every other character fails the statement).
-enum class WordKind { None, Coordinate, Code, Skipped };
-
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNumberChar(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.'; }
 
-WordKind KindOf(char letter) {
-  switch (letter) {
-    case 'X':
-    case 'Y':
-    case 'I':
-    case 'J':
-      return WordKind::Coordinate;
-    case 'D':
-    case 'G':
-    case 'M':
-      return WordKind::Code;
-    case 'K':
-    case 'Z':
-      return WordKind::Skipped;
-    default:
-      return WordKind::None;  // N, F, any other letter, a digit or a sign
-  }
-}
-
-/// The end of the word's number characters from `from`: digits for a code, digits,
-/// signs and points for the others (checked when the value is taken).
-std::size_t NumberEnd(std::string_view s, std::size_t from, WordKind kind) {
-  std::size_t end = from;
-  if (kind == WordKind::Code) {
-    while (end < s.size() && IsDigit(s[end])) ++end;
-  } else {
-    while (end < s.size() && IsNumberChar(s[end])) ++end;
-  }
-  return end;
-}
-
-/// The fast path for what nearly every coordinate is: an optional sign and at most 15
-/// digits. Such a value is below 2^53, so the double holds it exactly and equals what
-/// from_chars gives (including -0 for "-0"). False for anything else, which then takes
-/// the general path.
-bool IntegerValue(std::string_view text, double& value) {
-  const bool negative = !text.empty() && text[0] == '-';
-  const std::size_t start = !text.empty() && (text[0] == '+' || negative) ? 1 : 0;
-  const std::size_t digits = text.size() - start;
-  if (digits == 0 || digits > 15) return false;
-  std::uint64_t n = 0;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) return false;
-    n = n * 10 + static_cast<std::uint64_t>(text[i] - '0');
-  }
-  const auto magnitude = static_cast<double>(n);
-  value = negative ? -magnitude : magnitude;
-  return true;
+/// The end of the run of number characters (digits, signs, points) from `p`.
+const char* NumberEnd(const char* p, const char* end) {
+  while (p < end && IsNumberChar(*p)) ++p;
+  return p;
 }
 
 /// Optional sign, then digits with at most one decimal point (at least one digit
@@ -91,16 +43,48 @@ bool DecimalValue(std::string_view text, double& value) {
   return error == std::errc() && end == last;
 }
 
-/// Decimal digits to a value of 0..32767; false for no digits or a larger value.
-bool CodeValue(std::string_view digits, std::int16_t& value) {
-  if (digits.empty()) return false;
-  std::int32_t n = 0;
-  for (char c : digits) {
-    n = n * 10 + (c - '0');
-    if (n > INT16_MAX) return false;
+/// The number of a coordinate word from `p` (behind its letter) into `value`; returns
+/// the end of its number characters, or nullptr when they are no number. Each
+/// coordinate may be given once.
+///
+/// Nearly every coordinate is a sign and a few digits, so the digits are summed while
+/// they are scanned: a run of 1 to 15 digits that the word's text ends with is below
+/// 2^53, exact in a double and so the very value from_chars gives (-0 for "-0"). The
+/// sum is unsigned and may wrap on a longer run, which then takes the general path
+/// with everything else (points, 16 and more digits, the cut to kMaxNumberText).
+const char* TakeCoordinate(const char* p, const char* end, double& value, bool& given) {
+  if (given) return nullptr;
+  given = true;
+  const bool negative = p < end && *p == '-';
+  const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+  const char* q = digits;
+  std::uint64_t n = 0;
+  while (q < end && IsDigit(*q)) n = n * 10 + static_cast<std::uint64_t>(*q++ - '0');
+  const std::ptrdiff_t count = q - digits;
+  if (count > 0 && count <= 15 && (q == end || !IsNumberChar(*q))) {
+    const auto magnitude = static_cast<double>(n);
+    value = negative ? -magnitude : magnitude;
+    return q;
   }
-  value = static_cast<std::int16_t>(n);
-  return true;
+  const char* wordEnd = NumberEnd(q, end);
+  const auto length = std::min(static_cast<std::size_t>(wordEnd - p), kMaxNumberText);
+  return DecimalValue(std::string_view(p, length), value) ? wordEnd : nullptr;
+}
+
+/// The digits of a D, G or M word from `p` into `field` (-1 until given; each code may
+/// be given once); returns their end, or nullptr for no digits or a value above 32767.
+/// Only the first kMaxNumberText digits count; the sum stops at 32768, so it cannot
+/// overflow on a long run of digits.
+const char* TakeCode(const char* p, const char* end, std::int16_t& field) {
+  constexpr std::int32_t kTooLarge = INT16_MAX + 1;
+  if (field != -1) return nullptr;
+  const char* q = p;
+  std::int32_t n = 0;
+  for (; q < end && IsDigit(*q); ++q)
+    if (static_cast<std::size_t>(q - p) < kMaxNumberText) n = std::min(n * 10 + (*q - '0'), kTooLarge);
+  if (q == p || n == kTooLarge) return nullptr;
+  field = static_cast<std::int16_t>(n);
+  return q;
 }
 
 std::uint8_t DKindOf(std::int16_t d) {
@@ -116,37 +100,33 @@ std::uint8_t DKindOf(std::int16_t d) {
   }
 }
 
-/// Each coordinate may be given once.
-bool SetCoordinate(std::string_view text, double& value, bool& given) {
-  if (given || !(IntegerValue(text, value) || DecimalValue(text, value))) return false;
-  given = true;
-  return true;
-}
-
-/// Each code may be given once (-1: not yet).
-bool SetCode(std::string_view text, std::int16_t& field) { return field == -1 && CodeValue(text, field); }
-
-/// Takes one word: its letter (upper case) and its number text, cut to kMaxNumberText.
-bool TakeWord(char letter, std::string_view text, TGerberStatement& stmt) {
+/// Takes the word whose letter is at `p`; returns the end of its number characters,
+/// or nullptr when the word fails the statement.
+const char* TakeWord(const char* p, const char* end, TGerberStatement& stmt) {
+  const char letter = Upper(*p++);
   switch (letter) {
     case 'X':
-      return SetCoordinate(text, stmt.X, stmt.HasX);
+      return TakeCoordinate(p, end, stmt.X, stmt.HasX);
     case 'Y':
-      return SetCoordinate(text, stmt.Y, stmt.HasY);
+      return TakeCoordinate(p, end, stmt.Y, stmt.HasY);
     case 'I':
-      return SetCoordinate(text, stmt.I, stmt.HasI);
+      return TakeCoordinate(p, end, stmt.I, stmt.HasI);
     case 'J':
-      return SetCoordinate(text, stmt.J, stmt.HasJ);
-    case 'D':
-      if (!SetCode(text, stmt.D)) return false;
-      stmt.DKind = DKindOf(stmt.D);
-      return true;
+      return TakeCoordinate(p, end, stmt.J, stmt.HasJ);
+    case 'D': {
+      const char* wordEnd = TakeCode(p, end, stmt.D);
+      if (wordEnd != nullptr) stmt.DKind = DKindOf(stmt.D);
+      return wordEnd;
+    }
     case 'G':
-      return SetCode(text, stmt.G);
+      return TakeCode(p, end, stmt.G);
     case 'M':
-      return SetCode(text, stmt.M);
+      return TakeCode(p, end, stmt.M);
+    case 'K':
+    case 'Z':
+      return NumberEnd(p, end);  // passed over
     default:
-      return true;  // K and Z
+      return nullptr;  // N, F, any other letter, a digit or a sign
   }
 }
 
@@ -159,15 +139,10 @@ bool TakeWord(char letter, std::string_view text, TGerberStatement& stmt) {
 bool ParseStatement(std::string_view s, TGerberStatement& stmt) {
   stmt = TGerberStatement{};
   if (s.empty()) return false;  // an empty statement is no command
-  std::size_t pos = 0;
-  while (pos < s.size()) {
-    const char letter = Upper(s[pos]);
-    const WordKind kind = KindOf(letter);
-    if (kind == WordKind::None) return false;
-    const std::size_t end = NumberEnd(s, pos + 1, kind);
-    const std::string_view text = s.substr(pos + 1, std::min(end - pos - 1, kMaxNumberText));
-    if (!TakeWord(letter, text, stmt)) return false;
-    pos = end;
+  const char* end = s.data() + s.size();
+  for (const char* p = s.data(); p < end;) {
+    p = TakeWord(p, end, stmt);
+    if (p == nullptr) return false;
   }
   return true;
 }
