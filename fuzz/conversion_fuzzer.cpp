@@ -1,21 +1,17 @@
 // Fuzz target: any bytes as a Gerber file, converted whole (table loading, extent pass,
 // used D-code list, merge and save, drawing passes) by the recording writer. Checks the
 // promises the engine makes to every writer.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
+#include "fuzz_support.h"
 #include "gerber/geometry.h"
 #include "platform/os/dos_files.h"
 #include "recording_converter.h"
@@ -26,33 +22,9 @@
 namespace {
 
 using namespace kovran;
-
-std::ostream& Nowhere() {
-  static std::ostream nowhere(nullptr);
-  return nowhere;
-}
-
-// Never destroyed, so the exit handler that removes the directory can still read it.
-const std::string& WorkDir() {
-  static const std::string* dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kovran-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    auto* made = new std::string(pattern);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(WorkDir(), ignored);
-    });
-    return made;
-  }();
-  return *dir;
-}
-
-void WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
-}
+using kovran::fuzz::Nowhere;
+using kovran::fuzz::WorkDir;
+using kovran::fuzz::WriteFile;
 
 /// One aperture of every shape, an unknown shape code and an undefined record.
 void WriteTable(const std::string& name) {

@@ -1,53 +1,25 @@
 // Fuzz target: any bytes as a TOOL file, read by both dialects, the table written back
 // as a TOOL file and read again. Checks the invariants every record read must keep.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <string>
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
 #include "apertures/tool_file.h"
+#include "fuzz_support.h"
 #include "settings/settings.h"
 #include "ui/plain_ui.h"
 
 namespace {
 
 using namespace kovran;
-
-// Messages go nowhere: the readers show none, and nothing here waits for an answer.
-std::ostream& Nowhere() {
-  static std::ostream nowhere(nullptr);
-  return nowhere;
-}
-
-// Never destroyed, so the exit handler that removes the directory can still read it.
-const std::string& WorkDir() {
-  static const std::string* dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kovran-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    auto* made = new std::string(pattern);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(WorkDir(), ignored);
-    });
-    return made;
-  }();
-  return *dir;
-}
-
-void WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
-}
+using kovran::fuzz::Nowhere;
+using kovran::fuzz::WorkDir;
+using kovran::fuzz::WriteFile;
 
 // A record written by a TOOL reader: "D" + 10..999 as its name start, sizes finite and
 // not negative only when the text said so, SizeY only for rectangles and ovals.
@@ -68,6 +40,7 @@ void CheckTable(const std::string& tableName) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Messages go nowhere: the readers show none, and nothing here waits for an answer.
   static PlainUserInterface silent(Nowhere());
   SetUserInterface(&silent);
   const std::string tool = WorkDir() + "/IN.TOO";
