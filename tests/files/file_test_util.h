@@ -1,5 +1,5 @@
-// Helpers of the file-object tests: reading a whole file object, a changed working
-// directory or environment variable for one test, a fake print spooler.
+// Helpers of the file-object tests: reading a whole file object, bytes shown for
+// failure messages, a fake print spooler.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/text_file.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace kovran::test {
@@ -51,44 +52,6 @@ inline std::string Visible(std::string_view bytes) {
   }
   return out;
 }
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (previous_) {
-      ::setenv(name_, previous_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
-
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const std::string& dir) {
-    char buffer[4096];
-    if (::getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
-    if (::chdir(dir.c_str()) != 0) std::abort();
-  }
-  ~ScopedCwd() {
-    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) std::abort();
-  }
-  ScopedCwd(const ScopedCwd&) = delete;
-  ScopedCwd& operator=(const ScopedCwd&) = delete;
-
- private:
-  std::string previous_;
-};
 
 /// A directory holding only an executable `lp` with the shell `body`, put first and
 /// alone on PATH while the object lives (an empty body leaves `lp` out: no spooler).

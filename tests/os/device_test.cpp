@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "os/scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace kovran {

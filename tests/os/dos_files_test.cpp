@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace kovran {
 namespace {
 
+using test::ScopedCwd;
 using test::TempDir;
 
 std::set<std::string> Names(const std::vector<DirEntry>& entries) {
@@ -24,16 +26,6 @@ std::set<std::string> Names(const std::vector<DirEntry>& entries) {
 }
 
 std::string CurrentDir() { return std::filesystem::current_path().string(); }
-
-// Changes into a directory for one test.
-class ScopedChdir {
- public:
-  explicit ScopedChdir(const std::string& dir) : old_(CurrentDir()) { std::filesystem::current_path(dir); }
-  ~ScopedChdir() { std::filesystem::current_path(old_); }
-
- private:
-  std::string old_;
-};
 
 // A directory with normal files in both cases, a hidden file, a directory, a FIFO and a
 // dangling link, all matching *.GRB.
@@ -110,7 +102,7 @@ TEST_F(FindFilesTest, MasksWithoutWildcardsBlanksOrDirectory) {
   dir_.Write("my boards/a b.GRB", "");
   EXPECT_EQ(Names(FindFiles(Mask("my boards/A B.*"), 0)), std::set<std::string>{"a b.GRB"});
 
-  ScopedChdir here(dir_.Path());
+  ScopedCwd here(dir_.Path());
   EXPECT_EQ(Names(FindFiles("*.txt", 0)), std::set<std::string>{"notes.txt"});
   EXPECT_EQ(Names(FindFiles("my boards/*", 0)), std::set<std::string>{"a b.GRB"});
 }
@@ -172,7 +164,7 @@ TEST(FSplit, Table) {
 TEST(FExpand, Table) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("work"));
-  ScopedChdir here(dir.File("work"));
+  ScopedCwd here(dir.File("work"));
   const std::string base = CurrentDir();  // the real path, as the system reports it
   const std::string parent = base.substr(0, base.rfind('/'));
   struct Row {
@@ -202,7 +194,7 @@ TEST(FExpand, Table) {
 TEST(ProgramDir, IsTheExecutablesDirectory) {
   TempDir elsewhere;
   SetProgramPath("os_tests");
-  ScopedChdir here(elsewhere.Path());
+  ScopedCwd here(elsewhere.Path());
   std::string dir = ProgramDir();
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.front(), '/');

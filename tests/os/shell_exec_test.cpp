@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "os/scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace kovran {

@@ -13,34 +13,13 @@
 #include "platform/os/dos_files.h"
 #include "ps_fixture.h"
 #include "settings/settings.h"
+#include "support/scoped_env.h"
 #include "writers/ps_prolog.h"
 
 namespace kovran::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Sets an environment variable for its lifetime (nullopt: removes it).
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 using PsConvert = PsTest;
 
@@ -111,8 +90,8 @@ TEST_F(PsConvert, InteractiveOutputGoesToTheNameOfThePromptOrToAPrinterPort) {
   fs::create_directory(dir_.File("bin"));
   dir_.Write("bin/lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/printed\"\n");
   ASSERT_EQ(::chmod(dir_.File("bin/lp").c_str(), 0755), 0);
-  EnvVar path("PATH", dir_.File("bin") + ":/usr/bin:/bin");
-  EnvVar destination("KOVRAN_LPT1", std::nullopt);
+  ScopedEnv path("PATH", dir_.File("bin") + ":/usr/bin:/bin");
+  ScopedEnv destination("KOVRAN_LPT1", std::nullopt);
   Settings.PsTarget = 1;
   ps = Convert({"D18", "X0Y0D03"});
   EXPECT_FALSE(ps->Aborted);
