@@ -48,6 +48,12 @@ ScriptedUI::~ScriptedUI() {
   SetUserInterface(previous_);
 }
 
+std::vector<std::string> ScriptedUI::MessageTexts() const {
+  std::vector<std::string> texts;
+  for (const Message& message : Messages) texts.push_back(message.Text);
+  return texts;
+}
+
 std::string ScriptedUI::RowText(int y) const { return Windows.empty() ? std::string() : RowText(*Windows.back(), y); }
 
 std::string ScriptedUI::RowText(const Window& window, int y) {

@@ -52,6 +52,8 @@ class ScriptedUI : public UserInterface {
   std::deque<bool> AbortRequests;
 
   std::vector<Message> Messages;
+  /// The texts of Messages, in order.
+  std::vector<std::string> MessageTexts() const;
   std::vector<std::shared_ptr<Window>> Windows;  // every window opened, in order
 
   /// Runs as the used D-code list, after its title is recorded: it may edit the records

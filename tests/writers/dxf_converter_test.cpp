@@ -31,7 +31,7 @@ TEST_F(DxfTest, SmallBoardIsExactlyHeaderTemplateBlocksAndEntities) {
                  "ENDTAB", "  0", "ENDSEC"});
   // clang-format on
   auto dxf = Convert({"D10", "X0Y0D03"});
-  ASSERT_FALSE(dxf->Aborted) << Listing(MessageTexts());
+  ASSERT_FALSE(dxf->Aborted) << Listing(ui_.MessageTexts());
   // clang-format off
   const std::vector<std::string> expected = {
       // header: the pad lands on (5.08, 5.08); the extents are 1.1 times that
@@ -168,7 +168,7 @@ TEST_F(DxfTest, TemplateThatCannotBeReadLeavesTheOutputEmpty) {
     row.spoil();
     auto dxf = Convert({"D10", "X0Y0D03"});
     EXPECT_TRUE(dxf->Aborted) << row.name;
-    ASSERT_EQ(ui_.Messages.size(), 1u) << row.name << Listing(MessageTexts());
+    ASSERT_EQ(ui_.Messages.size(), 1u) << row.name << Listing(ui_.MessageTexts());
     if (!row.message.empty()) {
       EXPECT_EQ(ui_.Messages[0].Text, row.message);
     }
@@ -212,7 +212,7 @@ TEST_F(DxfTest, DiskFullGivesOneMessageAndAnAbortedConversion) {
     }
     auto dxf = Convert(statements);
     EXPECT_TRUE(dxf->Aborted) << row.name;
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei " + OutputPath() + "  !"})
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei " + OutputPath() + "  !"})
         << row.name;
     EXPECT_TRUE(Shown(2, 10, "Konversion abgebrochen !")) << row.name;
     fs::remove(OutputPath());
@@ -223,7 +223,7 @@ TEST_F(DxfTest, InteractiveOutputIsAskedForInTheProgressWindow) {
   BatchMode = false;
   ui_.OutputNames = {dir_.File("OUT/../CHOSEN.DXF")};
   auto dxf = Convert({"D10", "X0Y0D03"});
-  EXPECT_FALSE(dxf->Aborted) << Listing(MessageTexts());
+  EXPECT_FALSE(dxf->Aborted) << Listing(ui_.MessageTexts());
   ASSERT_EQ(ui_.Prompts.size(), 1u);
   EXPECT_EQ(ui_.Prompts[0].Proposed, dir_.File("BOARD.DXF"));
   EXPECT_EQ(ui_.Prompts[0].DefaultExt, ".DXF");
@@ -238,7 +238,7 @@ TEST_F(DxfTest, CancelInTheOutputPromptAbortsWithoutOutput) {
   EXPECT_TRUE(dxf->Aborted);
   EXPECT_EQ(ui_.Prompts.size(), 1u);
   EXPECT_FALSE(fs::exists(OutputPath()));
-  EXPECT_TRUE(ui_.Messages.empty()) << Listing(MessageTexts());
+  EXPECT_TRUE(ui_.Messages.empty()) << Listing(ui_.MessageTexts());
   EXPECT_TRUE(Shown(2, 10, "Konversion abgebrochen !"));
 }
 
@@ -247,13 +247,14 @@ TEST_F(DxfTest, MissingGerberFileWritesNothing) {
   EXPECT_TRUE(dxf.Aborted);
   dxf.Convert();
   EXPECT_FALSE(fs::exists(dir_.File("NONE.DXF")));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Datei " + dir_.File("NONE.GRB") + " nicht gefunden !"});
+  EXPECT_EQ(ui_.MessageTexts(),
+            std::vector<std::string>{"Datei " + dir_.File("NONE.GRB") + " nicht gefunden !"});
 }
 
 TEST_F(DxfTest, UnknownStatementStopsBeforeAnyOutput) {
   auto dxf = Convert({"D10", "X0Y0D03", "N10X5"});
   EXPECT_TRUE(dxf->Aborted);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unbekannter Befehl in Gerber-Datei :N10X5"});
+  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Unbekannter Befehl in Gerber-Datei :N10X5"});
   // The extent pass met it: no output was opened.
   EXPECT_FALSE(fs::exists(OutputPath()));
 }

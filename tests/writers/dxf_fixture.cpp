@@ -163,12 +163,6 @@ std::vector<std::string> DxfTest::EntityLines() const {
   return ::testing::AssertionFailure() << "row " << y << " shows:" << seen;
 }
 
-std::vector<std::string> DxfTest::MessageTexts() const {
-  std::vector<std::string> texts;
-  for (const ScriptedUI::Message& m : ui_.Messages) texts.push_back(m.Text);
-  return texts;
-}
-
 void DxfPrimitiveTest::SetUp() {
   DxfTest::SetUp();
   dxf_ = std::make_unique<TDxfConverter>(" Konvertiere Gerber-Daten ", WriteGerber({}));

@@ -53,9 +53,6 @@ class DxfTest : public ::testing::Test {
   /// The newest progress window showed exactly this text at (X, Y).
   ::testing::AssertionResult Shown(int x, int y, const std::string& text) const;
 
-  /// Messages shown, in order.
-  std::vector<std::string> MessageTexts() const;
-
   TempDir dir_;
   ScriptedUI ui_;
 };

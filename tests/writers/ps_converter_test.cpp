@@ -107,7 +107,7 @@ TEST_F(PsConvert, InteractiveOutputGoesToTheNameOfThePromptOrToAPrinterPort) {
   ui_.Messages.clear();
   ps = Convert({"D18", "X0Y0D03"});
   EXPECT_TRUE(ps->Aborted);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Drucker an Schnittstelle LPT2 nicht bereit !"});
+  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Drucker an Schnittstelle LPT2 nicht bereit !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
 }
 
@@ -123,7 +123,7 @@ TEST_F(PsConvert, MissingPrologAbortsWithItsName) {
   fs::remove(dir_.File("KOVRAN.PSP"));
   auto ps = Convert({"D18", "X0Y0D03"});
   EXPECT_TRUE(ps->Aborted);
-  EXPECT_EQ(MessageTexts(),
+  EXPECT_EQ(ui_.MessageTexts(),
             std::vector<std::string>{"Datei " + dir_.File("KOVRAN.PSP") + " nicht gefunden !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   // Nothing of the page follows the comments; the trailer is still written.
@@ -159,7 +159,7 @@ TEST_F(PsConvert, AFullDiskIsOneMessageAndAnAbortedConversion) {
   ui_.OutputNames = {"/dev/full"};
   auto ps = Convert({"D18", "X0Y0D03"});
   EXPECT_TRUE(ps->Aborted);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei /dev/full  !"});
+  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei /dev/full  !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
 }
 
@@ -168,8 +168,8 @@ TEST_F(PsConvert, AnOutputThatCannotBeCreatedAbortsBeforeAnything) {
   ui_.OutputNames = {dir_.File("NO/SUCH/DIR/B.PS")};
   auto ps = Convert({"D18", "X0Y0D03"});
   EXPECT_TRUE(ps->Aborted);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Datei " + dir_.File("NO/SUCH/DIR/B.PS") +
-                                                     " kann nicht angelegt werden !"});
+  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Datei " + dir_.File("NO/SUCH/DIR/B.PS") +
+                                                         " kann nicht angelegt werden !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   EXPECT_EQ(ui_.RowText(8), "");  // no page was set up
 }

@@ -78,10 +78,4 @@ std::string PsTest::LineStarting(std::string_view prefix, std::string_view name)
   return {};
 }
 
-std::vector<std::string> PsTest::MessageTexts() const {
-  std::vector<std::string> texts;
-  for (const ScriptedUI::Message& message : ui_.Messages) texts.push_back(message.Text);
-  return texts;
-}
-
 }  // namespace kovran::test

@@ -47,8 +47,6 @@ class PsTest : public ::testing::Test {
   /// The first line of the output that begins with `prefix`; "" when none does.
   std::string LineStarting(std::string_view prefix, std::string_view name = "BOARD.PS") const;
 
-  std::vector<std::string> MessageTexts() const;
-
   TempDir dir_;
   ScriptedUI ui_;
 };

@@ -103,7 +103,7 @@ TEST_F(PsPanel, APieceWithoutMemoryForItsRecordIsDeleted) {
   ASSERT_TRUE(RecordPanelPiece(TPanelPiece{}));  // the list exists, holding one record
   PanelPieces->AllocationLimit = 1;
   auto ps = Convert({"D18", "X0Y0D03"}, true);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Zu wenig Speicher , Nutzen ungültig "});
+  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Zu wenig Speicher , Nutzen ungültig "});
   EXPECT_EQ(ui_.Messages[0].Kind, MessageKind::Warning);
   EXPECT_FALSE(fs::exists(dir_.File("BOARD.N1")));
   EXPECT_EQ(PanelCount, 1);  // the number is used up all the same
@@ -117,7 +117,8 @@ TEST_F(PsPanel, APieceWhoseFullNameDoesNotFitItsRecordIsNotWritten) {
   TPsConverter ps(" Konvertiere Gerber-Daten ", gerber, true);
   ps.Convert();
   EXPECT_TRUE(ps.Aborted);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Datei " + deep + "/B.N1 kann nicht angelegt werden !"});
+  EXPECT_EQ(ui_.MessageTexts(),
+            std::vector<std::string>{"Datei " + deep + "/B.N1 kann nicht angelegt werden !"});
   EXPECT_FALSE(fs::exists(deep + "/B.N1"));
   EXPECT_EQ(PanelCount, 0);
 }
