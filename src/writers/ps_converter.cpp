@@ -30,6 +30,19 @@ constexpr std::string_view kNoMemory = "Zu wenig Speicher , Nutzen ungültig ";
 
 void Row(ProgressWindow& window, int y, std::string_view text) { window.WriteText(2, y, 1, text); }
 
+// A primitive line: two blanks, at most six operands each followed by a blank, the name.
+constexpr std::size_t kMaxOperands = 6;
+constexpr std::size_t kMaxPrimitiveLine = 2 + kMaxOperands * (kMaxIntStr + 1) + 8;
+
+/// Writes each operand as IntStr and a blank at `out`; returns the end.
+char* PutOperands(char* out, std::initializer_list<double> operands) {
+  for (double operand : operands) {
+    out = PutIntStr(out, operand);
+    *out++ = ' ';
+  }
+  return out;
+}
+
 }  // namespace
 
 TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode)
@@ -48,15 +61,11 @@ void TPsConverter::Put(std::string_view line) {
 
 // The hot path of the writer: one line per primitive, built in place.
 void TPsConverter::PutPrimitive(std::initializer_list<double> operands, std::string_view name) {
-  constexpr std::size_t kMaxOperands = 6;
-  char line[2 + kMaxOperands * (kMaxIntStr + 1) + 8];
+  char line[kMaxPrimitiveLine];
   char* end = line;
   *end++ = ' ';
   *end++ = ' ';
-  for (double operand : operands) {
-    end = PutIntStr(end, operand);
-    *end++ = ' ';
-  }
+  end = PutOperands(end, operands);
   end = std::copy(name.begin(), name.end(), end);
   Output->WriteLine(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
@@ -219,12 +228,20 @@ void TPsConverter::FlashRing(double x, double y, double size) {
 // Four quarter arcs with gaps of 16 degrees centred on the axes.
 void TPsConverter::FlashThermal(double x, double y, double size) {
   if (Aborted) return;
-  const double r = kPadRadius * size;
-  const double w = kPadLine * size;
-  PutPrimitive({x, y, r, 8, 82, w}, "lcirc");
-  PutPrimitive({x, y, r, 98, 172, w}, "lcirc");
-  PutPrimitive({x, y, r, 188, 262, w}, "lcirc");
-  PutPrimitive({x, y, r, 278, 352, w}, "lcirc");
+  // The four lines "  x y r a1 a2 w lcirc" differ only in their angles, so the other
+  // operands are formatted once, not four times: thermals are frequent on boards.
+  constexpr std::string_view kQuarters[] = {"8 82 ", "98 172 ", "188 262 ", "278 352 "};
+  char line[kMaxPrimitiveLine];
+  line[0] = line[1] = ' ';
+  char* const head = PutOperands(line + 2, {x, y, kPadRadius * size});
+  char tail[kMaxIntStr + 8];
+  char* tailEnd = PutOperands(tail, {kPadLine * size});
+  tailEnd = std::copy_n("lcirc", 5, tailEnd);
+  for (std::string_view angles : kQuarters) {
+    char* end = std::copy(angles.begin(), angles.end(), head);
+    end = std::copy(tail, tailEnd, end);
+    Output->WriteLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+  }
 }
 
 // fbox takes left, bottom, height, then width.
