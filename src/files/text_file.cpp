@@ -199,6 +199,16 @@ void TTextFile::WriteLine(std::string_view s) {
     FailWrite();
     return;
   }
+  // Nearly every line leaves room in the buffer: one copy and the line end, no flush.
+  // A line that fills the buffer takes the loop below, which flushes exactly when the
+  // buffer is full, so the writes to the file are the same either way.
+  if (s.size() + 2 < bufSize_ - bufLen_) {
+    char* out = std::copy(s.begin(), s.end(), buffer_.data() + bufLen_);
+    out[0] = '\r';
+    out[1] = '\n';
+    bufLen_ += s.size() + 2;
+    return;
+  }
   for (std::string_view part : {s, std::string_view("\r\n")}) {
     while (!part.empty()) {
       std::size_t take = std::min(part.size(), bufSize_ - bufLen_);
