@@ -1,6 +1,7 @@
 #include "gerber/gerber_statement.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -8,7 +9,6 @@ namespace kovran {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNumberChar(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.'; }
 
@@ -88,46 +88,62 @@ const char* TakeCode(const char* p, const char* end, std::int16_t& field) {
 }
 
 std::uint8_t DKindOf(std::int16_t d) {
-  switch (d) {
-    case 1:
-      return dkDraw;
-    case 2:
-      return dkMove;
-    case 3:
-      return dkFlash;
-    default:
-      return dkNone;
-  }
+  constexpr std::uint8_t kKinds[] = {dkNone, dkDraw, dkMove, dkFlash};
+  return d >= 0 && d <= 3 ? kKinds[d] : std::uint8_t{dkNone};
 }
 
+/// What the letter of a word opens, and which field it fills.
+struct WordLetter {
+  enum Kind : std::uint8_t { None, Coordinate, Code, Skipped } kind = None;
+  std::uint8_t slot = 0;  // into kCoordinates or kCodes
+};
+
+struct CoordinateField {
+  double TGerberStatement::*value;
+  bool TGerberStatement::*given;
+};
+
+constexpr CoordinateField kCoordinates[] = {{&TGerberStatement::X, &TGerberStatement::HasX},
+                                            {&TGerberStatement::Y, &TGerberStatement::HasY},
+                                            {&TGerberStatement::I, &TGerberStatement::HasI},
+                                            {&TGerberStatement::J, &TGerberStatement::HasJ}};
+constexpr std::int16_t TGerberStatement::*kCodes[] = {&TGerberStatement::D, &TGerberStatement::G,
+                                                      &TGerberStatement::M};
+
+/// Letters in either case; N, F, every other letter, digits and signs open nothing.
+constexpr std::array<WordLetter, 256> MakeLetters() {
+  std::array<WordLetter, 256> letters{};
+  auto set = [&](char upper, WordLetter::Kind kind, std::uint8_t slot) {
+    letters[static_cast<unsigned char>(upper)] =
+        letters[static_cast<unsigned char>(upper - 'A' + 'a')] = {kind, slot};
+  };
+  set('X', WordLetter::Coordinate, 0);
+  set('Y', WordLetter::Coordinate, 1);
+  set('I', WordLetter::Coordinate, 2);
+  set('J', WordLetter::Coordinate, 3);
+  set('D', WordLetter::Code, 0);
+  set('G', WordLetter::Code, 1);
+  set('M', WordLetter::Code, 2);
+  set('K', WordLetter::Skipped, 0);
+  set('Z', WordLetter::Skipped, 0);
+  return letters;
+}
+
+constexpr std::array<WordLetter, 256> kLetters = MakeLetters();
+
 /// Takes the word whose letter is at `p`; returns the end of its number characters,
-/// or nullptr when the word fails the statement.
+/// or nullptr when the word fails the statement. The letter is looked up in a table
+/// rather than switched on: the switch's jump table mispredicted on most words, while
+/// the three-way test of the word kind follows the statements' X, Y, D pattern.
 const char* TakeWord(const char* p, const char* end, TGerberStatement& stmt) {
-  const char letter = Upper(*p++);
-  switch (letter) {
-    case 'X':
-      return TakeCoordinate(p, end, stmt.X, stmt.HasX);
-    case 'Y':
-      return TakeCoordinate(p, end, stmt.Y, stmt.HasY);
-    case 'I':
-      return TakeCoordinate(p, end, stmt.I, stmt.HasI);
-    case 'J':
-      return TakeCoordinate(p, end, stmt.J, stmt.HasJ);
-    case 'D': {
-      const char* wordEnd = TakeCode(p, end, stmt.D);
-      if (wordEnd != nullptr) stmt.DKind = DKindOf(stmt.D);
-      return wordEnd;
-    }
-    case 'G':
-      return TakeCode(p, end, stmt.G);
-    case 'M':
-      return TakeCode(p, end, stmt.M);
-    case 'K':
-    case 'Z':
-      return NumberEnd(p, end);  // passed over
-    default:
-      return nullptr;  // N, F, any other letter, a digit or a sign
+  const WordLetter letter = kLetters[static_cast<unsigned char>(*p++)];
+  if (letter.kind == WordLetter::Coordinate) {
+    const CoordinateField& field = kCoordinates[letter.slot];
+    return TakeCoordinate(p, end, stmt.*field.value, stmt.*field.given);
   }
+  if (letter.kind == WordLetter::Code) return TakeCode(p, end, stmt.*kCodes[letter.slot]);
+  if (letter.kind == WordLetter::Skipped) return NumberEnd(p, end);  // K and Z: passed over
+  return nullptr;
 }
 
 }  // namespace
@@ -144,6 +160,7 @@ bool ParseStatement(std::string_view s, TGerberStatement& stmt) {
     p = TakeWord(p, end, stmt);
     if (p == nullptr) return false;
   }
+  stmt.DKind = DKindOf(stmt.D);  // dkNone without a D word (-1)
   return true;
 }
 
