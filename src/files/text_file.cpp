@@ -101,15 +101,10 @@ void TTextFile::FailWrite() {
   failed_ = true;
 }
 
-bool TTextFile::ReadyToRead() {
-  if (failed_ || atEnd_) return false;
-  if (writing_) {
-    ioCode_ = EBADF;
-    FailRead();
-    atEnd_ = true;
-    return false;
-  }
-  return true;
+void TTextFile::RefuseRead() {
+  ioCode_ = EBADF;
+  FailRead();
+  atEnd_ = true;
 }
 
 bool TTextFile::Refill() {

@@ -66,8 +66,12 @@ class TTextFile {
 
  protected:
   /// For a ReadLine: false when Failed or AtEnd, or when the object is an output (a
-  /// read error is then reported).
-  bool ReadyToRead();
+  /// read error is then reported). Inline: statement readers call it per statement.
+  bool ReadyToRead() {
+    if (failed_ || atEnd_) return false;
+    if (writing_) RefuseRead();
+    return !writing_;
+  }
   /// One byte of input (0..255), or -1 at the end of the data (end of file or Ctrl-Z)
   /// or after a read error, which has shown its box and set Failed (AtEnd untouched).
   int ReadChar() {
@@ -87,6 +91,8 @@ class TTextFile {
 
  private:
   bool OpenForReading();
+  /// A read from an output: reported as a read error; Failed and AtEnd are set.
+  void RefuseRead();
   void CreateForWriting(bool askOverwrite);
   /// Fills the empty input buffer; false at the end of the data or on a read error.
   bool Refill();
