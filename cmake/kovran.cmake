@@ -29,7 +29,7 @@ function(kovran_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} kovran_test_support GTest::gtest_main GTest::gmock)
   target_compile_options(${name} PRIVATE ${KOVRAN_WARNINGS})
   target_compile_definitions(${name} PRIVATE
-    KOVRAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    KOVRAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KOVRAN_BINARY="$<TARGET_FILE:kovran>")
   # Only the tests that run the real program wait for it to be built.
   if(name MATCHES "^(e2e|tmux)")

@@ -23,7 +23,7 @@ SubprocessResult ProgramCopyTest::Run(const std::vector<std::string>& args) cons
 }
 
 void CopyShippedExample(const TempDir& dir) {
-  const fs::path examples = fs::path(KOVRAN_TEST_DATA) / ".." / ".." / "examples";
+  const fs::path examples = fs::path(KOVRAN_SOURCE_DIR) / "examples";
   fs::create_directory(dir.File("examples"));
   for (const char* name : {"BOARD.GRB", "BOARD.TOO", "EXAMPLE.CFG"})
     fs::copy_file(examples / name, dir.File(std::string("examples/") + name));

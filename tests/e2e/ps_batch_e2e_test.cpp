@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string SourceFile(const std::string& relative) {
-  return ReadFile(std::string(KOVRAN_TEST_DATA) + "/../../" + relative);
+  return ReadFile(std::string(KOVRAN_SOURCE_DIR) + "/" + relative);
 }
 
 /// The first line of `text` (CR LF lines) that ends with `suffix`; "" when none does.

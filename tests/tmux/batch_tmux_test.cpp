@@ -12,7 +12,7 @@
 namespace kovran::test {
 namespace {
 
-const std::string kExamples = std::string(KOVRAN_TEST_DATA) + "/../../examples/";
+const std::string kExamples = std::string(KOVRAN_SOURCE_DIR) + "/examples/";
 
 class Batch : public KovranInTmux {
  protected:

@@ -7,7 +7,7 @@
 
 namespace kovran::test {
 
-std::string ShippedTemplate() { return ReadFile(std::string(KOVRAN_TEST_DATA) + "/../../data/KOVRAN.DXP"); }
+std::string ShippedTemplate() { return ReadFile(std::string(KOVRAN_SOURCE_DIR) + "/data/KOVRAN.DXP"); }
 
 std::string DxfJoin(const std::vector<std::string>& lines) {
   std::string text;

@@ -9,7 +9,7 @@
 
 namespace kovran::test {
 
-std::string ShippedProlog() { return ReadFile(std::string(KOVRAN_TEST_DATA) + "/../../data/KOVRAN.PSP"); }
+std::string ShippedProlog() { return ReadFile(std::string(KOVRAN_SOURCE_DIR) + "/data/KOVRAN.PSP"); }
 
 void PsTest::SetUp() {
   ResetSettingsAndGlobals();
