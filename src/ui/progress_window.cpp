@@ -11,22 +11,15 @@ namespace kovran {
 
 namespace {
 
-// Shared by every window of the run, so that the polling rhythm and the indicator run
-// on from one window to the next. 64 bits: the poll counter never wraps in a run, so
-// ConfirmAbort(50) keeps polling on exact multiples of 50.
-std::uint64_t confirmAbortCalls = 0;
-std::uint64_t spinCalls = 0;
-std::uint64_t spinPhase = 0;
-
 constexpr int kMaxRows = 60;
 constexpr std::size_t kMaxRealText = 80;
 
 }  // namespace
 
 void ProgressWindow::ResetSharedCounters() {
-  confirmAbortCalls = 0;
-  spinCalls = 0;
-  spinPhase = 0;
+  confirmAbortCalls_ = 0;
+  spinCalls_ = 0;
+  spinPhase_ = 0;
 }
 
 void ProgressWindow::WriteText(int x, int y, std::uint8_t color, std::string_view text) {
@@ -51,25 +44,20 @@ void ProgressWindow::WriteReal(int x, int y, std::uint8_t color, double value, i
   WriteText(x, y, color, text);
 }
 
-void ProgressWindow::Spin(int x, int y, std::uint8_t color, unsigned every) {
+void ProgressWindow::SpinStep(int x, int y, std::uint8_t color, unsigned every) {
   static constexpr std::string_view kIndicators[4] = {"|", "/", "\u2500", "\\"};
-  if (every == 0) spinPhase = 0;
-  ++spinCalls;
-  if (spinCalls > every) spinCalls = 0;
-  if (spinCalls != 0) return;
+  if (every == 0) spinPhase_ = 0;
+  ++spinCalls_;
+  if (spinCalls_ > every) spinCalls_ = 0;
+  if (spinCalls_ != 0) return;
   std::string text = "[";
-  text += kIndicators[spinPhase % 4];
+  text += kIndicators[spinPhase_ % 4];
   text += "]";
   WriteText(x, y, color, text);
-  ++spinPhase;
+  ++spinPhase_;
 }
 
-bool ProgressWindow::ConfirmAbort(unsigned every) {
-  if (!withAbort_) return false;
-  if (every != 0) {
-    ++confirmAbortCalls;
-    if (confirmAbortCalls % every != 0) return false;
-  }
+bool ProgressWindow::PollAndConfirm() {
   if (!PollAbortRequest()) return false;
   // The request is used up by the question: after "Nein" the next abort needs new input.
   return UI().MessageBox("Funktion wirklich abbrechen ?", MessageKind::Confirmation, mbNo | mbCancel) == cmCancel;

@@ -20,10 +20,25 @@ class ProgressWindow {
   /// FixedText(value, width, decimals); moved to the left of its field when LeftAlign.
   void WriteReal(int x, int y, std::uint8_t color, double value, int width, int decimals, bool leftAlign);
   /// Advances the activity indicator "[|]" "[/]" "[─]" "[\]" on every (Every+1)-th call.
-  void Spin(int x, int y, std::uint8_t color, unsigned every);
+  /// Both this and ConfirmAbort run once per statement of every pass, and nearly every
+  /// call only counts: that test is inline, the drawing and the polling are not.
+  void Spin(int x, int y, std::uint8_t color, unsigned every) {
+    if (every != 0 && spinCalls_ < every) {
+      ++spinCalls_;  // stays at most Every: no reset, nothing drawn
+      return;
+    }
+    SpinStep(x, y, color, every);
+  }
   /// True when the user asked to abort (polled on every Every-th call, Every 0: always)
   /// and confirmed "Funktion wirklich abbrechen ?" with "Abbruch".
-  bool ConfirmAbort(unsigned every);
+  bool ConfirmAbort(unsigned every) {
+    if (!withAbort_) return false;
+    if (every != 0) {
+      ++confirmAbortCalls_;
+      if (confirmAbortCalls_ % every != 0) return false;
+    }
+    return PollAndConfirm();
+  }
   /// Replaces the abort button by OK and waits until the user closes the window.
   virtual void WaitForOk() = 0;
 
@@ -41,6 +56,18 @@ class ProgressWindow {
   virtual bool PollAbortRequest() = 0;
 
  private:
+  /// Spin's counting step and, when the indicator advances, the drawing.
+  void SpinStep(int x, int y, std::uint8_t color, unsigned every);
+  /// The poll of ConfirmAbort and the question after a request.
+  bool PollAndConfirm();
+
+  // Shared by every window of the run, so that the polling rhythm and the indicator run
+  // on from one window to the next. 64 bits: the poll counter never wraps in a run, so
+  // ConfirmAbort(50) keeps polling on exact multiples of 50.
+  static inline std::uint64_t confirmAbortCalls_ = 0;
+  static inline std::uint64_t spinCalls_ = 0;
+  static inline std::uint64_t spinPhase_ = 0;
+
   int width_;
   int height_;
   bool withAbort_;
