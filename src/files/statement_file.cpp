@@ -101,11 +101,32 @@ class StatementScanner {
   bool done_ = false;
 };
 
+/// The common statement, whole in the buffer: terminators and dropped bytes left over
+/// from the previous statement, one run of significant characters, its terminator. For
+/// such bytes the scanner does exactly this (a terminator before the first significant
+/// character and a dropped byte change nothing), so the statement is taken in one tight
+/// loop; returns the bytes used, or 0 when the bytes are anything else (a "%", a second
+/// run, no terminator in the buffer), which are then left to the scanner untouched.
+std::size_t TakeSimpleStatement(std::string_view bytes, std::string& statement) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end && (ClassOf(*p) == CharClass::Terminator || ClassOf(*p) == CharClass::Dropped)) ++p;
+  const char* const run = p;
+  while (p < end && ClassOf(*p) == CharClass::Significant) ++p;
+  if (p == run || p == end || ClassOf(*p) != CharClass::Terminator) return 0;
+  statement.assign(run, std::min(kMaxText, static_cast<std::size_t>(p - run)));
+  return static_cast<std::size_t>(p + 1 - bytes.data());
+}
+
 }  // namespace
 
 std::string TStatementFile::ReadLine() {
   std::string statement;
   if (!ReadyToRead()) return statement;
+  if (const std::size_t used = TakeSimpleStatement(Buffered(), statement); used != 0) {
+    Consume(used);
+    return statement;
+  }
   StatementScanner scanner(statement);
   for (std::string_view bytes = Buffered(); !bytes.empty(); bytes = Buffered()) {
     Consume(scanner.Scan(bytes));
