@@ -94,9 +94,13 @@ TApertureInForce TConverter::SelectApertureInForce(std::int16_t dCode) {
     aperture.Width = aperture.Height = 0.1 * SizeScale;
     aperture.Shape = static_cast<std::int16_t>(ApertureShape::Round);
   }
+  UseApertureInForce(aperture);
+  return aperture;
+}
+
+void TConverter::UseApertureInForce(const TApertureInForce& aperture) {
   SquareAperture = aperture.Shape == static_cast<std::int16_t>(ApertureShape::Square);
   ApertureWidth = aperture.Width;
-  return aperture;
 }
 
 }  // namespace kovran

@@ -95,6 +95,8 @@ class TConverter {
   /// Looks D-code n up in UsedApertures (a missing one gives width and height
   /// 0.1 × SizeScale, round) and sets ApertureWidth and SquareAperture from it.
   TApertureInForce SelectApertureInForce(std::int16_t dCode);
+  /// Sets ApertureWidth and SquareAperture from an aperture SelectApertureInForce gave.
+  void UseApertureInForce(const TApertureInForce& aperture);
 
   /// The progress window, for the writers' rows and the final WaitForOk.
   ProgressWindow& Window() { return *window_; }

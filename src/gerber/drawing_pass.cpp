@@ -3,6 +3,7 @@
 #include "files/statement_file.h"
 #include "gerber/converter.h"
 #include "gerber/gerber_pass.h"
+#include "gerber/recent_codes.h"
 #include "settings/settings.h"
 #include "ui/progress_window.h"
 
@@ -45,8 +46,15 @@ class DrawingReading : public GerberPass {
     return false;
   }
 
+  // UsedApertures does not change while the file is drawn.
   void SelectAperture(std::int16_t dCode) override {
-    aperture_ = converter_.SelectApertureInForce(dCode);
+    if (const TApertureInForce* known = inForce_.Find(dCode)) {
+      aperture_ = *known;
+      converter_.UseApertureInForce(aperture_);
+    } else {
+      aperture_ = converter_.SelectApertureInForce(dCode);
+      inForce_.Add(dCode, aperture_);
+    }
     if (mode_ != kModeFlashes) converter_.SetSquareAperture(converter_.SquareAperture);
   }
 
@@ -77,6 +85,7 @@ class DrawingReading : public GerberPass {
  private:
   std::uint8_t mode_;
   TApertureInForce aperture_;  // before the first select: width 0.1 (output units), round
+  RecentCodes<TApertureInForce> inForce_;  // this pass's lookups in UsedApertures
 };
 
 }  // namespace

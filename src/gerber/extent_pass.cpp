@@ -6,6 +6,7 @@
 #include "apertures/aperture_table.h"
 #include "gerber/converter.h"
 #include "gerber/gerber_pass.h"
+#include "gerber/recent_codes.h"
 #include "settings/settings.h"
 #include "ui/progress_window.h"
 
@@ -44,8 +45,7 @@ class ExtentReading : public GerberPass {
 
   // Every statement is interpreted in full, M02 included; it only ends the reading.
   bool Admit(const TGerberStatement& stmt) override {
-    AddUsedAperture(stmt.D, *converter_.UsedApertures, *converter_.Apertures, converter_.AllDefined,
-                    converter_.Aborted);
+    AddUsed(stmt.D);
     if (stmt.M == 2) Finish();
     return true;
   }
@@ -84,6 +84,16 @@ class ExtentReading : public GerberPass {
   }
 
  private:
+  // A code that AddUsedAperture has once added without an abort stays in UsedApertures,
+  // and another call for it would only find it there: the search is made once per code.
+  // Codes below 10 (and none, -1) are no apertures; AddUsedAperture passes them over.
+  void AddUsed(std::int16_t dCode) {
+    if (dCode < 10 || added_.Find(dCode) != nullptr) return;
+    AddUsedAperture(dCode, *converter_.UsedApertures, *converter_.Apertures, converter_.AllDefined,
+                    converter_.Aborted);
+    if (!converter_.Aborted) added_.Add(dCode, true);
+  }
+
   // The four tests are independent: one point may set a minimum and a maximum.
   void ExtendExtents(double x, double y) {
     TConverter& c = converter_;
@@ -94,6 +104,7 @@ class ExtentReading : public GerberPass {
     if (y > c.YMax) c.YMax = y;
   }
 
+  RecentCodes<bool> added_;  // codes known to be in UsedApertures
   bool anyExtent_ = false;
   bool flashSeen_ = false;
 };
