@@ -1,8 +1,6 @@
 #include "files/statement_file.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cstring>
 
 #include "core/short_string.h"
@@ -10,24 +8,6 @@
 namespace kovran {
 
 namespace {
-
-enum class CharClass : std::uint8_t { Dropped, Significant, Terminator, Percent };
-
-constexpr std::array<CharClass, 256> MakeClasses() {
-  std::array<CharClass, 256> classes{};
-  for (int c = '0'; c <= '9'; ++c) classes[c] = CharClass::Significant;
-  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = CharClass::Significant;
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = CharClass::Significant;
-  classes['+'] = classes['-'] = CharClass::Significant;
-  for (char c : {'\r', '\n', '*', '$', '#', '^'})
-    classes[static_cast<unsigned char>(c)] = CharClass::Terminator;
-  classes['%'] = CharClass::Percent;
-  return classes;
-}
-
-constexpr std::array<CharClass, 256> kClasses = MakeClasses();
-
-CharClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
 /// The splitting rules applied to the input buffer a run of bytes at a time, carried
 /// across refills. Working on whole runs (a memchr through a "%" block, one append per
@@ -49,23 +29,23 @@ class StatementScanner {
         p = SkipBlock(p, end);
         continue;
       }
-      switch (ClassOf(*p)) {
-        case CharClass::Significant:
+      switch (StatementByteOf(*p)) {
+        case StatementByte::Significant:
           p = TakeRun(p, end);
           break;
-        case CharClass::Terminator:
+        case StatementByte::Terminator:
           ++p;
           if (started_) {
             done_ = true;
             return static_cast<std::size_t>(p - begin);
           }
           break;
-        case CharClass::Percent:
+        case StatementByte::Percent:
           ++p;
           skipping_ = true;
           statement_.clear();
           break;
-        case CharClass::Dropped:
+        case StatementByte::Dropped:
           ++p;
           break;
       }
@@ -88,7 +68,7 @@ class StatementScanner {
   // A run of significant characters goes in with one append, cut at kMaxText.
   const char* TakeRun(const char* p, const char* end) {
     const char* runEnd = p;
-    while (runEnd < end && ClassOf(*runEnd) == CharClass::Significant) ++runEnd;
+    while (runEnd < end && StatementByteOf(*runEnd) == StatementByte::Significant) ++runEnd;
     const std::size_t room = kMaxText - statement_.size();
     statement_.append(p, std::min(room, static_cast<std::size_t>(runEnd - p)));
     started_ = true;
@@ -110,10 +90,10 @@ class StatementScanner {
 std::size_t TakeSimpleStatement(std::string_view bytes, std::string& statement) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  while (p < end && (ClassOf(*p) == CharClass::Terminator || ClassOf(*p) == CharClass::Dropped)) ++p;
+  while (p < end && (StatementByteOf(*p) == StatementByte::Terminator || StatementByteOf(*p) == StatementByte::Dropped)) ++p;
   const char* const run = p;
-  while (p < end && ClassOf(*p) == CharClass::Significant) ++p;
-  if (p == run || p == end || ClassOf(*p) != CharClass::Terminator) return 0;
+  while (p < end && StatementByteOf(*p) == StatementByte::Significant) ++p;
+  if (p == run || p == end || StatementByteOf(*p) != StatementByte::Terminator) return 0;
   statement.assign(run, std::min(kMaxText, static_cast<std::size_t>(p - run)));
   return static_cast<std::size_t>(p + 1 - bytes.data());
 }

@@ -1,11 +1,33 @@
 // A Gerber file read one statement at a time.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "files/text_file.h"
 
 namespace kovran {
+
+/// How the statement reader takes a byte of a Gerber file (see TStatementFile).
+enum class StatementByte : std::uint8_t { Dropped, Significant, Terminator, Percent };
+
+namespace statement_bytes {
+constexpr std::array<StatementByte, 256> MakeTable() {
+  std::array<StatementByte, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = StatementByte::Significant;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = StatementByte::Significant;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = StatementByte::Significant;
+  table['+'] = table['-'] = StatementByte::Significant;
+  for (char c : {'\r', '\n', '*', '$', '#', '^'}) table[static_cast<unsigned char>(c)] = StatementByte::Terminator;
+  table['%'] = StatementByte::Percent;
+  return table;
+}
+inline constexpr std::array<StatementByte, 256> kTable = MakeTable();
+}  // namespace statement_bytes
+
+inline StatementByte StatementByteOf(char c) { return statement_bytes::kTable[static_cast<unsigned char>(c)]; }
 
 /// ReadLine returns the significant characters ("+", "-", digits, letters, case kept)
 /// of the next statement; statements end at "*", CR, LF, "$", "#" or "^", and
@@ -19,6 +41,14 @@ class TStatementFile : public TTextFile {
  public:
   using TTextFile::TTextFile;
   std::string ReadLine() override;
+
+  /// For a parser that takes the common statement straight from the input buffer: the
+  /// unread bytes, refilled when none are left; empty once Failed or AtEnd, at the end of
+  /// the data and after a read error. The parser hands the bytes of a statement it took
+  /// back with Skip; a statement it cannot take whole from them is left to ReadLine,
+  /// which reads it from the same place.
+  std::string_view Unread() { return Failed() || AtEnd() || Writing() ? std::string_view() : Buffered(); }
+  void Skip(std::size_t n) { Consume(n); }
 };
 
 }  // namespace kovran

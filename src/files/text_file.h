@@ -88,6 +88,7 @@ class TTextFile {
   /// Takes the first N bytes of Buffered() as read (N at most its size).
   void Consume(std::size_t n) { bufPos_ += n; }
   void SetAtEnd(bool atEnd) { atEnd_ = atEnd; }
+  bool Writing() const { return writing_; }
 
  private:
   bool OpenForReading();

@@ -10,6 +10,7 @@
 namespace kovran {
 
 class TConverter;
+class TStatementFile;
 
 /// Shown, with the statement as it reached the parser, when a statement does not parse.
 inline constexpr std::string_view kUnknownStatement = "Unbekannter Befehl in Gerber-Datei :%S";
@@ -39,6 +40,11 @@ class GerberPass : public InterpretationHooks {
   StatementInterpreter interpreter_;
 
  private:
+  /// The general road: reads the next statement, then the activity indicator and
+  /// PollAbort; false when the reading ends here (an empty statement, Aborted, or a
+  /// statement that does not parse, reported).
+  bool ReadAndParse(TStatementFile& input);
+
   bool done_ = false;
 };
 

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "core/short_string.h"
+#include "files/statement_file.h"
+
 namespace kovran {
 
 namespace {
@@ -43,30 +46,34 @@ bool DecimalValue(std::string_view text, double& value) {
   return error == std::errc() && end == last;
 }
 
-/// The number of a coordinate word from `p` (behind its letter) into `value`; returns
-/// the end of its number characters, or nullptr when they are no number. Each
-/// coordinate may be given once.
-///
-/// Nearly every coordinate is a sign and a few digits, so the digits are summed while
-/// they are scanned: a run of 1 to 15 digits that the word's text ends with is below
-/// 2^53, exact in a double and so the very value from_chars gives (-0 for "-0"). The
-/// sum is unsigned and may wrap on a longer run, which then takes the general path
-/// with everything else (points, 16 and more digits, the cut to kMaxNumberText).
-const char* TakeCoordinate(const char* p, const char* end, double& value, bool& given) {
-  if (given) return nullptr;
-  given = true;
+/// A coordinate given as a sign and 1 to 15 digits that its word's text ends with, from
+/// `p` (behind its letter) into `value`; returns the end of the digits, or nullptr for
+/// any other number text. Nearly every coordinate is such a number, so the digits are
+/// summed while they are scanned: below 2^53 the sum is exact in a double and so the
+/// very value from_chars gives (-0 for "-0"). It is unsigned and may wrap on a longer
+/// run, which is no short integer.
+const char* TakeShortInteger(const char* p, const char* end, double& value) {
   const bool negative = p < end && *p == '-';
   const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
   const char* q = digits;
   std::uint64_t n = 0;
   while (q < end && IsDigit(*q)) n = n * 10 + static_cast<std::uint64_t>(*q++ - '0');
   const std::ptrdiff_t count = q - digits;
-  if (count > 0 && count <= 15 && (q == end || !IsNumberChar(*q))) {
-    const auto magnitude = static_cast<double>(n);
-    value = negative ? -magnitude : magnitude;
-    return q;
-  }
-  const char* wordEnd = NumberEnd(q, end);
+  if (count == 0 || count > 15 || (q < end && IsNumberChar(*q))) return nullptr;
+  const auto magnitude = static_cast<double>(n);
+  value = negative ? -magnitude : magnitude;
+  return q;
+}
+
+/// The number of a coordinate word from `p` (behind its letter) into `value`; returns
+/// the end of its number characters, or nullptr when they are no number. Each
+/// coordinate may be given once. Short integers take the fast road; points, 16 and more
+/// digits and the cut to kMaxNumberText the general one.
+const char* TakeCoordinate(const char* p, const char* end, double& value, bool& given) {
+  if (given) return nullptr;
+  given = true;
+  if (const char* q = TakeShortInteger(p, end, value)) return q;
+  const char* wordEnd = NumberEnd(p, end);
   const auto length = std::min(static_cast<std::size_t>(wordEnd - p), kMaxNumberText);
   return DecimalValue(std::string_view(p, length), value) ? wordEnd : nullptr;
 }
@@ -135,14 +142,23 @@ constexpr std::array<WordLetter, 256> kLetters = MakeLetters();
 /// or nullptr when the word fails the statement. The letter is looked up in a table
 /// rather than switched on: the switch's jump table mispredicted on most words, while
 /// the three-way test of the word kind follows the statements' X, Y, D pattern.
+///
+/// kShortOnly is the parse straight from the input buffer, where the bytes are not yet
+/// the statement reader's: it takes only short-integer coordinates and codes, and
+/// returns nullptr for every other word (K and Z words too), which leaves the statement
+/// to the general road.
+template <bool kShortOnly>
 const char* TakeWord(const char* p, const char* end, TGerberStatement& stmt) {
   const WordLetter letter = kLetters[static_cast<unsigned char>(*p++)];
   if (letter.kind == WordLetter::Coordinate) {
     const CoordinateField& field = kCoordinates[letter.slot];
-    return TakeCoordinate(p, end, stmt.*field.value, stmt.*field.given);
+    if constexpr (!kShortOnly) return TakeCoordinate(p, end, stmt.*field.value, stmt.*field.given);
+    if (stmt.*field.given) return nullptr;
+    stmt.*field.given = true;
+    return TakeShortInteger(p, end, stmt.*field.value);
   }
   if (letter.kind == WordLetter::Code) return TakeCode(p, end, stmt.*kCodes[letter.slot]);
-  if (letter.kind == WordLetter::Skipped) return NumberEnd(p, end);  // K and Z: passed over
+  if (letter.kind == WordLetter::Skipped && !kShortOnly) return NumberEnd(p, end);  // K and Z: passed over
   return nullptr;
 }
 
@@ -157,11 +173,38 @@ bool ParseStatement(std::string_view s, TGerberStatement& stmt) {
   if (s.empty()) return false;  // an empty statement is no command
   const char* end = s.data() + s.size();
   for (const char* p = s.data(); p < end;) {
-    p = TakeWord(p, end, stmt);
+    p = TakeWord<false>(p, end, stmt);
     if (p == nullptr) return false;
   }
   stmt.DKind = DKindOf(stmt.D);  // dkNone without a D word (-1)
   return true;
+}
+
+// What the statement reader would skip before the statement, then its words up to the
+// terminator, each ending at the next word's letter; a dropped byte, a "%", a word off
+// the short road, the end of the bytes or a statement too long for the reader all leave
+// the statement to the general road. Within these bounds the reader would give exactly
+// the bytes between the gaps and the terminator, so the words parse as they would there.
+std::size_t ParseStatementInPlace(std::string_view bytes, TGerberStatement& stmt) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  // Terminators and dropped bytes before the first significant one.
+  while (p < end && (StatementByteOf(*p) == StatementByte::Terminator || StatementByteOf(*p) == StatementByte::Dropped))
+    ++p;
+  const char* const statement = p;
+  stmt = TGerberStatement{};
+  while (p < end) {
+    p = TakeWord<true>(p, end, stmt);
+    if (p == nullptr || p == end) return 0;
+    const StatementByte next = StatementByteOf(*p);
+    if (next == StatementByte::Terminator) {
+      if (static_cast<std::size_t>(p - statement) > kMaxText) return 0;
+      stmt.DKind = DKindOf(stmt.D);
+      return static_cast<std::size_t>(p + 1 - bytes.data());
+    }
+    if (next != StatementByte::Significant) return 0;
+  }
+  return 0;
 }
 
 }  // namespace kovran

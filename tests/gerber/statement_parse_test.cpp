@@ -1,10 +1,16 @@
-// ParseStatement: one table of statement texts and what they parse to.
+// ParseStatement: one table of statement texts and what they parse to; the parse
+// straight from the input buffer against the statement reader and ParseStatement.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "files/statement_file.h"
 #include "gerber/gerber_statement.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
 
 namespace kovran {
 namespace {
@@ -124,6 +130,106 @@ TEST(ParseStatement, CutsACodeTextToFortyCharacters) {
   ASSERT_TRUE(ParseStatement("D" + std::string(40, '0') + "10", stmt));
   EXPECT_EQ(stmt.D, 0);
   EXPECT_EQ(stmt.DKind, dkNone);
+}
+
+// Bytes that begin with a statement the reader takes whole and that holds only short
+// integers and codes are taken in place, up to and including the terminator; anything
+// else is left (0) to the reader and ParseStatement.
+TEST(ParseStatementInPlace, TakesTheCommonStatementOnly) {
+  struct InPlaceCase {
+    std::string bytes;
+    std::size_t used;
+    std::string expected;  // Describe, when taken
+  };
+  const std::string d255 = "D" + std::string(254, '0');  // the reader's longest statement
+  const InPlaceCase cases[] = {
+      {"X100Y-200D01*X5*", 13, "X100 Y-200 D1 k2"},
+      {"\r\n*  X6435Y+4284D03*\r\n", 20, "X6435 Y4284 D3 k3"},
+      {"g01x1y2i3j-4d01m00$", 19, "G1 X1 Y2 I3 J-4 D1 k2 M0"},
+      {"D10\n", 4, "D10"},
+      {"X123456789012345*", 17, "X123456789012345"},
+      {d255 + "*", 256, "D0"},
+      {d255 + "0*", 0, ""},                             // the reader cuts it
+      {"X1234567890123456*", 0, ""},                    // 16 digits
+      {"X1.5*", 0, ""},                                 // the reader drops the point
+      {"X1 Y2*", 0, ""},                                // and the blank
+      {"X1%FSLAX23Y23*%Y2*", 0, ""},
+      {"%FS*%X1*", 0, ""},
+      {"K5X1*", 0, ""},
+      {"X1X2*", 0, ""},  // refused on the general road
+      {"N10X1*", 0, ""},
+      {"X1-2*", 0, ""},
+      {"D32768*", 0, ""},
+      {"X1Y2", 0, ""},  // no terminator in the bytes
+      {"\r\n", 0, ""},
+      {"", 0, ""},
+  };
+  for (const InPlaceCase& c : cases) {
+    TGerberStatement stmt;
+    const std::size_t used = ParseStatementInPlace(c.bytes, stmt);
+    EXPECT_EQ(used, c.used) << "bytes: \"" << c.bytes << "\"";
+    if (used != 0 && c.used != 0) {
+      EXPECT_EQ(Describe(stmt), c.expected) << "bytes: \"" << c.bytes << "\"";
+    }
+  }
+}
+
+/// Every statement of a file, read the way the passes read it (in place where the bytes
+/// allow, else ReadLine and ParseStatement) or on the general road only, as Describe
+/// shows it; "unknown" and the text for a refused one, "(empty)" for an empty one.
+struct ReadStatements {
+  std::vector<std::string> statements;
+  std::size_t inPlace = 0;
+};
+
+ReadStatements ReadFile(const std::string& path, bool inPlace) {
+  test::ScriptedUI ui;
+  TStatementFile file(path, 1, true, false);  // 1 KB: statements cross the buffer's end
+  ReadStatements read;
+  while (!file.AtEnd() && read.statements.size() < 100000) {
+    TGerberStatement stmt;
+    if (const std::size_t used = inPlace ? ParseStatementInPlace(file.Unread(), stmt) : 0; used != 0) {
+      file.Skip(used);
+      read.statements.push_back(Describe(stmt));
+      ++read.inPlace;
+      continue;
+    }
+    const std::string s = file.ReadLine();
+    if (s.empty()) {
+      read.statements.push_back("(empty)");
+    } else {
+      read.statements.push_back(ParseStatement(s, stmt) ? Describe(stmt) : "unknown " + s);
+    }
+  }
+  return read;
+}
+
+// Random files over the bytes that matter to the reader and the parser, some long
+// enough to cross the buffer: the same statements on both roads, and the common ones in
+// place.
+TEST(ParseStatementInPlace, ReadsEveryFileAsTheReaderAndParserDo) {
+  std::mt19937 random(20261222);
+  const std::string alphabet = "XYIJDGMKZNxd0123456789000111-+. *%\r\n$";
+  test::TempDir dir;
+  std::size_t inPlace = 0;
+  for (int file = 0; file < 600; ++file) {
+    std::string bytes;
+    const int statements = file % 10 == 0 ? 400 : 12;
+    for (int i = 0; i < statements; ++i) {
+      if (random() % 2 == 0) {
+        bytes += "X" + std::to_string(random() % 100000) + "Y-" + std::to_string(random() % 1000) + "D0" +
+                 std::to_string(random() % 4) + "*\r\n";
+      } else {
+        for (auto n = random() % 12; n > 0; --n) bytes += alphabet[random() % alphabet.size()];
+      }
+    }
+    dir.Write("f.grb", bytes);
+    const ReadStatements fast = ReadFile(dir.File("f.grb"), true);
+    const ReadStatements general = ReadFile(dir.File("f.grb"), false);
+    ASSERT_EQ(fast.statements, general.statements) << "file " << file << ": \"" << bytes << "\"";
+    inPlace += fast.inPlace;
+  }
+  EXPECT_GT(inPlace, 4000u);
 }
 
 }  // namespace
