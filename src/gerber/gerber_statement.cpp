@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "core/short_string.h"
 #include "files/statement_file.h"
+#include "gerber/digit_run.h"
 
 namespace kovran {
 
@@ -142,23 +142,45 @@ constexpr std::array<WordLetter, 256> kLetters = MakeLetters();
 /// or nullptr when the word fails the statement. The letter is looked up in a table
 /// rather than switched on: the switch's jump table mispredicted on most words, while
 /// the three-way test of the word kind follows the statements' X, Y, D pattern.
-///
-/// kShortOnly is the parse straight from the input buffer, where the bytes are not yet
-/// the statement reader's: it takes only short-integer coordinates and codes, and
-/// returns nullptr for every other word (K and Z words too), which leaves the statement
-/// to the general road.
-template <bool kShortOnly>
 const char* TakeWord(const char* p, const char* end, TGerberStatement& stmt) {
   const WordLetter letter = kLetters[static_cast<unsigned char>(*p++)];
   if (letter.kind == WordLetter::Coordinate) {
     const CoordinateField& field = kCoordinates[letter.slot];
-    if constexpr (!kShortOnly) return TakeCoordinate(p, end, stmt.*field.value, stmt.*field.given);
-    if (stmt.*field.given) return nullptr;
-    stmt.*field.given = true;
-    return TakeShortInteger(p, end, stmt.*field.value);
+    return TakeCoordinate(p, end, stmt.*field.value, stmt.*field.given);
   }
   if (letter.kind == WordLetter::Code) return TakeCode(p, end, stmt.*kCodes[letter.slot]);
-  if (letter.kind == WordLetter::Skipped && !kShortOnly) return NumberEnd(p, end);  // K and Z: passed over
+  if (letter.kind == WordLetter::Skipped) return NumberEnd(p, end);  // K and Z: passed over
+  return nullptr;
+}
+
+/// The bytes a word may use on the in-place road: its letter, a sign, eight bytes of
+/// digits (at most seven of them, and the byte that ends them).
+constexpr std::ptrdiff_t kInPlaceWordBytes = 10;
+
+/// A word of the in-place road at `p`: a coordinate of one to seven digits with an
+/// optional sign, or a code of one to seven digits up to 32767, given once each; returns
+/// the end of its digits, or nullptr for any other word, which leaves the statement to
+/// the general road. The caller has made sure kInPlaceWordBytes bytes are readable.
+const char* TakeInPlaceWord(const char* p, TGerberStatement& stmt) {
+  const WordLetter letter = kLetters[static_cast<unsigned char>(*p++)];
+  if (letter.kind == WordLetter::Coordinate) {
+    const CoordinateField& field = kCoordinates[letter.slot];
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const DigitRun run = ReadDigitRun(p);
+    if (stmt.*field.given || run.count == 0 || run.count == 8) return nullptr;
+    stmt.*field.given = true;
+    const auto magnitude = static_cast<double>(run.value);
+    stmt.*field.value = negative ? -magnitude : magnitude;  // -0 for "-0", as from_chars
+    return p + run.count;
+  }
+  if (letter.kind == WordLetter::Code) {
+    std::int16_t& code = stmt.*kCodes[letter.slot];
+    const DigitRun run = ReadDigitRun(p);
+    if (code != -1 || run.count == 0 || run.count == 8 || run.value > INT16_MAX) return nullptr;
+    code = static_cast<std::int16_t>(run.value);
+    return p + run.count;
+  }
   return nullptr;
 }
 
@@ -173,7 +195,7 @@ bool ParseStatement(std::string_view s, TGerberStatement& stmt) {
   if (s.empty()) return false;  // an empty statement is no command
   const char* end = s.data() + s.size();
   for (const char* p = s.data(); p < end;) {
-    p = TakeWord<false>(p, end, stmt);
+    p = TakeWord(p, end, stmt);
     if (p == nullptr) return false;
   }
   stmt.DKind = DKindOf(stmt.D);  // dkNone without a D word (-1)
@@ -182,29 +204,28 @@ bool ParseStatement(std::string_view s, TGerberStatement& stmt) {
 
 // What the statement reader would skip before the statement, then its words up to the
 // terminator, each ending at the next word's letter; a dropped byte, a "%", a word off
-// the short road, the end of the bytes or a statement too long for the reader all leave
-// the statement to the general road. Within these bounds the reader would give exactly
-// the bytes between the gaps and the terminator, so the words parse as they would there.
+// the in-place road or too near the end of the bytes leaves the statement to the
+// general road. Within these bounds the reader would give exactly the bytes between the
+// gaps and the terminator (never more than its 255: seven words of at most nine), so
+// the words parse as they would there.
 std::size_t ParseStatementInPlace(std::string_view bytes, TGerberStatement& stmt) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   // Terminators and dropped bytes before the first significant one.
   while (p < end && (StatementByteOf(*p) == StatementByte::Terminator || StatementByteOf(*p) == StatementByte::Dropped))
     ++p;
-  const char* const statement = p;
   stmt = TGerberStatement{};
-  while (p < end) {
-    p = TakeWord<true>(p, end, stmt);
-    if (p == nullptr || p == end) return 0;
+  for (;;) {
+    if (end - p < kInPlaceWordBytes) return 0;
+    p = TakeInPlaceWord(p, stmt);
+    if (p == nullptr) return 0;
     const StatementByte next = StatementByteOf(*p);
     if (next == StatementByte::Terminator) {
-      if (static_cast<std::size_t>(p - statement) > kMaxText) return 0;
       stmt.DKind = DKindOf(stmt.D);
       return static_cast<std::size_t>(p + 1 - bytes.data());
     }
     if (next != StatementByte::Significant) return 0;
   }
-  return 0;
 }
 
 }  // namespace kovran

@@ -132,46 +132,50 @@ TEST(ParseStatement, CutsACodeTextToFortyCharacters) {
   EXPECT_EQ(stmt.DKind, dkNone);
 }
 
-// Bytes that begin with a statement the reader takes whole and that holds only short
-// integers and codes are taken in place, up to and including the terminator; anything
-// else is left (0) to the reader and ParseStatement.
+// Bytes that begin with a statement the reader takes whole and that holds only
+// coordinates and codes of up to seven digits are taken in place, up to and including
+// the terminator; anything else is left (0) to the reader and ParseStatement. Ten
+// blanks follow each case: a word nearer than that to the end of the bytes is left too.
 TEST(ParseStatementInPlace, TakesTheCommonStatementOnly) {
   struct InPlaceCase {
     std::string bytes;
     std::size_t used;
     std::string expected;  // Describe, when taken
   };
-  const std::string d255 = "D" + std::string(254, '0');  // the reader's longest statement
   const InPlaceCase cases[] = {
       {"X100Y-200D01*X5*", 13, "X100 Y-200 D1 k2"},
       {"\r\n*  X6435Y+4284D03*\r\n", 20, "X6435 Y4284 D3 k3"},
       {"g01x1y2i3j-4d01m00$", 19, "G1 X1 Y2 I3 J-4 D1 k2 M0"},
       {"D10\n", 4, "D10"},
-      {"X123456789012345*", 17, "X123456789012345"},
-      {d255 + "*", 256, "D0"},
-      {d255 + "0*", 0, ""},                             // the reader cuts it
-      {"X1234567890123456*", 0, ""},                    // 16 digits
-      {"X1.5*", 0, ""},                                 // the reader drops the point
-      {"X1 Y2*", 0, ""},                                // and the blank
+      {"X-0*", 4, "X-0"},
+      {"X1234567Y0000000D0032767*", 25, "X1234567 Y0 D32767"},
+      {"X12345678*", 0, ""},  // eight digits
+      {"D00000001*", 0, ""},
+      {"D32768*", 0, ""},
+      {"X1.5*", 0, ""},  // the reader drops the point
+      {"X1 Y2*", 0, ""},  // and the blank
       {"X1%FSLAX23Y23*%Y2*", 0, ""},
       {"%FS*%X1*", 0, ""},
       {"K5X1*", 0, ""},
       {"X1X2*", 0, ""},  // refused on the general road
       {"N10X1*", 0, ""},
       {"X1-2*", 0, ""},
-      {"D32768*", 0, ""},
-      {"X1Y2", 0, ""},  // no terminator in the bytes
+      {"X+*", 0, ""},
+      {"X1Y2", 0, ""},  // no terminator
       {"\r\n", 0, ""},
-      {"", 0, ""},
   };
+  const std::string blanks(10, ' ');
   for (const InPlaceCase& c : cases) {
     TGerberStatement stmt;
-    const std::size_t used = ParseStatementInPlace(c.bytes, stmt);
+    const std::size_t used = ParseStatementInPlace(c.bytes + blanks, stmt);
     EXPECT_EQ(used, c.used) << "bytes: \"" << c.bytes << "\"";
     if (used != 0 && c.used != 0) {
       EXPECT_EQ(Describe(stmt), c.expected) << "bytes: \"" << c.bytes << "\"";
     }
   }
+  TGerberStatement stmt;
+  EXPECT_EQ(ParseStatementInPlace("X1Y2D03*" + blanks.substr(4), stmt), 8u);
+  EXPECT_EQ(ParseStatementInPlace("X1Y2D03*" + blanks.substr(5), stmt), 0u);
 }
 
 /// Every statement of a file, read the way the passes read it (in place where the bytes
