@@ -11,6 +11,11 @@ namespace kovran {
 
 class DeviceOutput;
 
+/// The buffer of the files that carry a conversion's bulk (the Gerber input, the
+/// PostScript and DXF output, megabytes line by line): the largest a text file takes.
+/// Smaller buffers only saved memory, and each write to the system costs a call.
+inline constexpr unsigned kBulkBufKB = 63;
+
 /// Every failure is shown once, in a German error box naming the file exactly as
 /// passed, and sets the sticky Failed; after that no operation touches the file (only
 /// Rewind clears it). On input a line ends at CR, optionally followed by LF (a lone LF

@@ -13,7 +13,6 @@ namespace kovran {
 namespace {
 
 constexpr std::size_t kMaxTitle = 80;
-constexpr unsigned kInputBufKB = 10;
 constexpr unsigned kAbortPollEvery = 50;
 
 }  // namespace
@@ -22,7 +21,7 @@ TConverter::TConverter(std::string_view title, std::string_view fileName)
     : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))), fileName_(fileName) {
   const SplitName parts = FSplit(FExpand(fileName));
   window_->WriteText(2, 2, 1, "Einlesen der Gerber-Datei: " + parts.Name + parts.Ext);
-  Input = std::make_unique<TStatementFile>(fileName, kInputBufKB, true, false);
+  Input = std::make_unique<TStatementFile>(fileName, kBulkBufKB, true, false);
   Aborted = Input->Failed();
 }
 

@@ -18,7 +18,7 @@ namespace kovran {
 
 namespace {
 
-constexpr unsigned kBufKB = 10;
+constexpr unsigned kTemplateBufKB = 10;
 constexpr std::string_view kDxfExt = ".DXF";
 constexpr double kGrid = 2.54;  // mm
 constexpr double kExtentMargin = 1.1;
@@ -57,7 +57,7 @@ TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName
 TDxfConverter::~TDxfConverter() = default;
 
 void TDxfConverter::OpenOutput(std::string_view name) {
-  Output = std::make_unique<TTextFile>(name, kBufKB, false, false);
+  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false);
 }
 
 void TDxfConverter::Convert() {
@@ -165,7 +165,7 @@ void TDxfConverter::DxfPrologue() {
   // cannot be read leaves the output empty.
   std::vector<std::string> lines;
   {
-    TTextFile dxp(ProgramDirFile(kDxfTemplateName), kBufKB, true, false);
+    TTextFile dxp(ProgramDirFile(kDxfTemplateName), kTemplateBufKB, true, false);
     while (!dxp.Failed() && !dxp.AtEnd()) {
       std::string line = dxp.ReadLine();
       // An empty file reads as one empty line at its end: it holds no line at all.

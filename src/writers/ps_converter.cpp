@@ -19,8 +19,6 @@ namespace kovran {
 
 namespace {
 
-constexpr unsigned kDeviceBufKB = 5;  // printer ports and batch files
-constexpr unsigned kFileBufKB = 10;   // a file named in the prompt
 constexpr double kPadRadius = 0.475;  // ring and thermal radius per aperture size
 constexpr double kPadLine = 0.05;     // their line width per aperture size
 constexpr double kDegrees = 180.0 / std::numbers::pi;
@@ -79,7 +77,6 @@ std::string TPsConverter::OpenOutput() {
   const SplitName gerber = FSplit(FileName());
   const std::string proposed = gerber.Dir + gerber.Name + OutputExt();
   std::string name;
-  unsigned bufKB = kDeviceBufKB;
   if (BatchMode) {
     name = proposed;
   } else if (!PanelMode && (Settings.PsTarget == 1 || Settings.PsTarget == 2)) {
@@ -88,7 +85,6 @@ std::string TPsConverter::OpenOutput() {
     const std::string chosen = UI().AskOutputFile(Window(), proposed, ".PS");
     if (chosen.empty()) return {};
     name = FExpand(chosen);
-    bufKB = kFileBufKB;
   }
   // A piece is deleted and named by its full name, which its record holds in 79 bytes:
   // a longer name would be cut to the name of another file.
@@ -96,7 +92,7 @@ std::string TPsConverter::OpenOutput() {
     file_messages::ShowFileError(file_messages::kCannotCreate, name);
     return {};
   }
-  Output = std::make_unique<TTextFile>(name, bufKB, false, false);
+  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false);
   return name;
 }
 
