@@ -1,6 +1,7 @@
 // The extent pass: the used D-codes and the output window, in Gerber units while
 // reading and millimetres afterwards. Aperture sizes are not added: the window encloses
 // the centre lines of draws and the centres of flashes.
+#include <cmath>
 #include <memory>
 
 #include "apertures/aperture_table.h"
@@ -61,6 +62,7 @@ class ExtentReading : public GerberPass {
     }
     for (int n = 0; n < motion.ArcCount; ++n) {
       const TArc& arc = motion.Arcs[n];
+      if (WindowHolds(arc)) continue;
       for (int k = 0; k <= kArcSteps; ++k) {
         const double a = arc.StartAngle + k * (arc.EndAngle - arc.StartAngle) * 0.1;
         double dx = 0.0, dy = 0.0;
@@ -92,6 +94,16 @@ class ExtentReading : public GerberPass {
     AddUsedAperture(dCode, *converter_.UsedApertures, *converter_.Apertures, converter_.AllDefined,
                     converter_.Aborted);
     if (!converter_.Aborted) added_.Add(dCode, true);
+  }
+
+  // Every sample lies within the arc's radii of its centre (|cos| and |sin| are at most
+  // 1, and rounding keeps the order), so when the window already holds that box no
+  // sample can widen it, and the eleven sines and cosines are spared.
+  bool WindowHolds(const TArc& arc) const {
+    const TConverter& c = converter_;
+    const double rx = std::fabs(arc.RX);
+    const double ry = std::fabs(arc.RY);
+    return arc.CX - rx >= c.XMin && arc.CX + rx <= c.XMax && arc.CY - ry >= c.YMin && arc.CY + ry <= c.YMax;
   }
 
   // The four tests are independent: one point may set a minimum and a maximum.

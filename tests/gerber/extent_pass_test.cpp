@@ -40,6 +40,20 @@ TEST_F(ExtentPass, StatementsGiveThisWindowAndPadCorner) {
       {{"D10", "X0Y0D02", "X10Y0D01"}, 1, "X 0..10 Y 0..0 pads 0 0"},
       // The half circle below the chord: the sample at k = 5 is its bottom.
       {{"G75", "X0Y0D02", "G03X1000Y0I500J0D01"}, 0.0254, "X 0..25.4 Y -12.7..0 pads 0 -12.7"},
+      // An arc inside the window so far leaves it; one reaching out widens it by its
+      // samples only (the upper half circle of centre 1000, 1000 and radius 500).
+      {{"G75", "X0Y0D02", "X2000Y2000D01", "X1500Y1000D02", "G03X500Y1000I-500J0D01"},
+       1,
+       "X 0..2000 Y 0..2000 pads 0 0"},
+      {{"G75", "X0Y0D02", "X2000Y1200D01", "X1500Y1000D02", "G03X500Y1000I-500J0D01"},
+       1,
+       "X 0..2000 Y 0..1500 pads 0 0"},
+      {{"G75", "X0Y600D02", "X2000Y2000D01", "X1500Y1000D02", "G03X500Y1000I-500J0D01"},
+       1,
+       "X 0..2000 Y 600..2000 pads 0 600"},
+      {{"G75", "X1200Y0D02", "X1800Y2000D01", "X1500Y1000D02", "G03X500Y1000I-500J0D01"},
+       1,
+       "X 500..1800 Y 0..2000 pads 500 0"},
       // The program-end statement is counted.
       {{"X0Y0D02", "X10Y10D01", "X5000Y5000D03M02", "X9000Y9000D03"},
        1,
