@@ -41,6 +41,14 @@ char* PutOperands(char* out, std::initializer_list<double> operands) {
   return out;
 }
 
+/// The primitive line at `out` (room for kMaxPrimitiveLine bytes); returns its end.
+char* BuildPrimitive(char* out, std::initializer_list<double> operands, std::string_view name) {
+  *out++ = ' ';
+  *out++ = ' ';
+  out = PutOperands(out, operands);
+  return std::copy(name.begin(), name.end(), out);
+}
+
 }  // namespace
 
 TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode)
@@ -57,14 +65,15 @@ void TPsConverter::Put(std::string_view line) {
   Aborted = Aborted || Output->Failed();
 }
 
-// The hot path of the writer: one line per primitive, built in place.
+// The hot path of the writer: one line per primitive, built in the output buffer itself
+// whenever it has room, which spares a copy per line.
 void TPsConverter::PutPrimitive(std::initializer_list<double> operands, std::string_view name) {
+  if (char* room = Output->LineRoom(kMaxPrimitiveLine)) {
+    Output->EndLine(BuildPrimitive(room, operands, name));
+    return;
+  }
   char line[kMaxPrimitiveLine];
-  char* end = line;
-  *end++ = ' ';
-  *end++ = ' ';
-  end = PutOperands(end, operands);
-  end = std::copy(name.begin(), name.end(), end);
+  const char* end = BuildPrimitive(line, operands, name);
   Output->WriteLine(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -37,6 +38,37 @@ TEST(TextFileWrite, LinesEndInCrLfAndCrossBuffersWhole) {
   }
   EXPECT_EQ(dir.Read("out.ps"), expected);
   EXPECT_TRUE(ui.Messages.empty());
+}
+
+// Lines built in the buffer's room and lines written whole mix into one stream; near
+// the end of the 1 KB buffer there is no room, and the writer falls back to WriteLine.
+TEST(TextFileWrite, LinesBuiltInTheBufferMixWithWrittenOnes) {
+  TempDir dir;
+  ScriptedUI ui;
+  std::string expected;
+  int built = 0;
+  {
+    TTextFile file(dir.File("out.ps"), 1, false, false);
+    for (int i = 0; i < 400; ++i) {
+      const std::string line = "  " + std::to_string(i * 7) + " lin";
+      expected += line + "\r\n";
+      char* room = i % 3 != 0 ? file.LineRoom(line.size()) : nullptr;
+      if (room == nullptr) {
+        file.WriteLine(line);
+        continue;
+      }
+      ++built;
+      file.EndLine(std::copy(line.begin(), line.end(), room));
+    }
+    file.Close();
+    EXPECT_FALSE(file.Failed());
+    EXPECT_EQ(file.LineRoom(1), nullptr);  // closed
+  }
+  EXPECT_EQ(dir.Read("out.ps"), expected);
+  EXPECT_GT(built, 200);
+  EXPECT_TRUE(ui.Messages.empty());
+  TTextFile input(dir.File("out.ps"), 1, true, false);
+  EXPECT_EQ(input.LineRoom(1), nullptr);
 }
 
 TEST(TextFileWrite, DestructorKeepsWhatWasWritten) {
