@@ -88,9 +88,8 @@ class StatementScanner {
 /// loop; returns the bytes used, or 0 when the bytes are anything else (a "%", a second
 /// run, no terminator in the buffer), which are then left to the scanner untouched.
 std::size_t TakeSimpleStatement(std::string_view bytes, std::string& statement) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p < end && (StatementByteOf(*p) == StatementByte::Terminator || StatementByteOf(*p) == StatementByte::Dropped)) ++p;
+  const char* const end = bytes.data() + bytes.size();
+  const char* p = SkipStatementGap(bytes.data(), end);
   const char* const run = p;
   while (p < end && StatementByteOf(*p) == StatementByte::Significant) ++p;
   if (p == run || p == end || StatementByteOf(*p) != StatementByte::Terminator) return 0;

@@ -20,14 +20,26 @@ constexpr std::array<StatementByte, 256> MakeTable() {
   for (int c = 'A'; c <= 'Z'; ++c) table[c] = StatementByte::Significant;
   for (int c = 'a'; c <= 'z'; ++c) table[c] = StatementByte::Significant;
   table['+'] = table['-'] = StatementByte::Significant;
-  for (char c : {'\r', '\n', '*', '$', '#', '^'}) table[static_cast<unsigned char>(c)] = StatementByte::Terminator;
+  for (char c : {'\r', '\n', '*', '$', '#', '^'})
+    table[static_cast<unsigned char>(c)] = StatementByte::Terminator;
   table['%'] = StatementByte::Percent;
   return table;
 }
 inline constexpr std::array<StatementByte, 256> kTable = MakeTable();
 }  // namespace statement_bytes
 
-inline StatementByte StatementByteOf(char c) { return statement_bytes::kTable[static_cast<unsigned char>(c)]; }
+inline StatementByte StatementByteOf(char c) {
+  return statement_bytes::kTable[static_cast<unsigned char>(c)];
+}
+
+/// Past the terminators and dropped bytes before a statement's first significant byte
+/// (or "%"): the reader passes them over without effect.
+inline const char* SkipStatementGap(const char* p, const char* end) {
+  while (p < end &&
+         (StatementByteOf(*p) == StatementByte::Terminator || StatementByteOf(*p) == StatementByte::Dropped))
+    ++p;
+  return p;
+}
 
 /// ReadLine returns the significant characters ("+", "-", digits, letters, case kept)
 /// of the next statement; statements end at "*", CR, LF, "$", "#" or "^", and

@@ -59,7 +59,8 @@ class TTextFile {
   /// `end`, the end of its bytes. Without room the line is built elsewhere and goes
   /// through WriteLine, which writes the same bytes to the file at the same flushes.
   char* LineRoom(std::size_t size) {
-    return !failed_ && writing_ && open_ && size + 2 < bufSize_ - bufLen_ ? buffer_.data() + bufLen_ : nullptr;
+    const bool room = !failed_ && writing_ && open_ && size + 2 < bufSize_ - bufLen_;
+    return room ? buffer_.data() + bufLen_ : nullptr;
   }
   void EndLine(char* end) {
     end[0] = '\r';

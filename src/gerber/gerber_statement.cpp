@@ -209,11 +209,8 @@ bool ParseStatement(std::string_view s, TGerberStatement& stmt) {
 // gaps and the terminator (never more than its 255: seven words of at most nine), so
 // the words parse as they would there.
 std::size_t ParseStatementInPlace(std::string_view bytes, TGerberStatement& stmt) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  // Terminators and dropped bytes before the first significant one.
-  while (p < end && (StatementByteOf(*p) == StatementByte::Terminator || StatementByteOf(*p) == StatementByte::Dropped))
-    ++p;
+  const char* const end = bytes.data() + bytes.size();
+  const char* p = SkipStatementGap(bytes.data(), end);
   stmt = TGerberStatement{};
   for (;;) {
     if (end - p < kInPlaceWordBytes) return 0;

@@ -152,7 +152,7 @@ TEST(ParseStatementInPlace, TakesTheCommonStatementOnly) {
       {"X12345678*", 0, ""},  // eight digits
       {"D00000001*", 0, ""},
       {"D32768*", 0, ""},
-      {"X1.5*", 0, ""},  // the reader drops the point
+      {"X1.5*", 0, ""},   // the reader drops the point
       {"X1 Y2*", 0, ""},  // and the blank
       {"X1%FSLAX23Y23*%Y2*", 0, ""},
       {"%FS*%X1*", 0, ""},

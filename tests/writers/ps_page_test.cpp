@@ -180,7 +180,8 @@ TEST(PsHeader, PrimitiveNumbersReadAsIntStrWrites) {
   // Every length of number, at and beside each power of ten, and a run of halves.
   std::vector<double> more;
   for (double power = 1; power <= 1e10; power *= 10)
-    for (double near : {power - 1, power - 0.5, power, power + 0.5, power + 1}) more.insert(more.end(), {near, -near});
+    for (double near : {power - 1, power - 0.5, power, power + 0.5, power + 1})
+      more.insert(more.end(), {near, -near});
   for (int i = -20000; i <= 20000; ++i) more.push_back(i * 0.25 + 1234.0);
   for (double value : more) {
     char text[kMaxIntStr + 1];
