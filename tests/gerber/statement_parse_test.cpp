@@ -181,15 +181,15 @@ TEST(ParseStatementInPlace, TakesTheCommonStatementOnly) {
 /// Every statement of a file, read the way the passes read it (in place where the bytes
 /// allow, else ReadLine and ParseStatement) or on the general road only, as Describe
 /// shows it; "unknown" and the text for a refused one, "(empty)" for an empty one.
-struct ReadStatements {
+struct StatementsRead {
   std::vector<std::string> statements;
   std::size_t inPlace = 0;
 };
 
-ReadStatements ReadFile(const std::string& path, bool inPlace) {
+StatementsRead ReadFile(const std::string& path, bool inPlace) {
   test::ScriptedUI ui;
   TStatementFile file(path, 1, true, false);  // 1 KB: statements cross the buffer's end
-  ReadStatements read;
+  StatementsRead read;
   while (!file.AtEnd() && read.statements.size() < 100000) {
     TGerberStatement stmt;
     if (const std::size_t used = inPlace ? ParseStatementInPlace(file.Unread(), stmt) : 0; used != 0) {
@@ -228,8 +228,8 @@ TEST(ParseStatementInPlace, ReadsEveryFileAsTheReaderAndParserDo) {
       }
     }
     dir.Write("f.grb", bytes);
-    const ReadStatements fast = ReadFile(dir.File("f.grb"), true);
-    const ReadStatements general = ReadFile(dir.File("f.grb"), false);
+    const StatementsRead fast = ReadFile(dir.File("f.grb"), true);
+    const StatementsRead general = ReadFile(dir.File("f.grb"), false);
     ASSERT_EQ(fast.statements, general.statements) << "file " << file << ": \"" << bytes << "\"";
     inPlace += fast.inPlace;
   }
