@@ -1,5 +1,6 @@
-// One parsed Gerber statement (TGerberStatement) and ParseStatement, the state machine
-// that builds it from the significant characters of a statement.
+// One parsed Gerber statement (TGerberStatement), ParseStatement, which builds it from
+// the significant characters of a statement, and ParseStatementInPlace, straight from the
+// input buffer.
 #pragma once
 
 #include <cstdint>
