@@ -15,6 +15,8 @@
 namespace kovran {
 namespace {
 
+using namespace std::string_literals;
+
 std::string Number(double v) {
   char text[48];
   std::snprintf(text, sizeof text, "%.17g", v);
@@ -213,7 +215,8 @@ StatementsRead ReadFile(const std::string& path, bool inPlace) {
 // place.
 TEST(ParseStatementInPlace, ReadsEveryFileAsTheReaderAndParserDo) {
   std::mt19937 random(20261222);
-  const std::string alphabet = "XYIJDGMKZNxd0123456789000111-+. *%\r\n$";
+  // NUL and a high byte are dropped bytes; a Ctrl-Z in every eighth file ends its data.
+  const std::string alphabet = "XYIJDGMKZNxd0123456789000111-+. *%\r\n$\xc4"s + '\0';
   test::TempDir dir;
   std::size_t inPlace = 0;
   for (int file = 0; file < 600; ++file) {
@@ -227,6 +230,8 @@ TEST(ParseStatementInPlace, ReadsEveryFileAsTheReaderAndParserDo) {
         for (auto n = random() % 12; n > 0; --n) bytes += alphabet[random() % alphabet.size()];
       }
     }
+    if (file % 8 == 3 && bytes.size() >= 2)
+      bytes.insert(bytes.size() / 2 + random() % (bytes.size() / 2), 1, '\x1a');
     dir.Write("f.grb", bytes);
     const StatementsRead fast = ReadFile(dir.File("f.grb"), true);
     const StatementsRead general = ReadFile(dir.File("f.grb"), false);
