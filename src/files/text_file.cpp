@@ -38,6 +38,7 @@ bool TTextFile::OpenForReading() {
   writing_ = false;
   open_ = true;
   bufPos_ = bufLen_ = 0;
+  bufStart_ = readOffset_ = 0;
   dataEnded_ = false;
   int result = ProbeFile(name_, FileAccess::Read);
   if (result == 0) {
@@ -109,6 +110,7 @@ void TTextFile::RefuseRead() {
 
 bool TTextFile::Refill() {
   bufPos_ = bufLen_ = 0;
+  bufStart_ = readOffset_;
   if (failed_ || dataEnded_) return false;
   if (fd_ < 0) {
     ioCode_ = open_ ? EACCES : EBADF;
@@ -125,6 +127,7 @@ bool TTextFile::Refill() {
     return false;
   }
   bufLen_ = static_cast<std::size_t>(got);
+  readOffset_ += bufLen_;
   if (const void* ctrlZ = std::memchr(buffer_.data(), kCtrlZ, bufLen_)) {
     bufLen_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.data());
     dataEnded_ = true;
@@ -244,6 +247,19 @@ void TTextFile::Close() {
   if (!open_) return;
   bool ok = CloseFile();
   if (writing_ && !ok && !failed_) FailWrite();
+}
+
+void TTextFile::SeekTo(std::uint64_t offset) {
+  if (failed_ || writing_ || fd_ < 0) return;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    ioCode_ = errno;
+    FailRead();
+    return;
+  }
+  bufPos_ = bufLen_ = 0;
+  bufStart_ = readOffset_ = offset;
+  dataEnded_ = false;
+  atEnd_ = false;
 }
 
 void TTextFile::Rewind() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,14 @@ class TTextFile {
   /// set, or for an input. Afterwards every read or write fails. Idempotent.
   void Close();
 
+  /// An input's offset in the file of the next byte handed out.
+  std::uint64_t Position() const { return bufStart_ + bufPos_; }
+  /// Goes on reading an input at Offset, a byte of the data (before the end of the file
+  /// and any Ctrl-Z); AtEnd is cleared. Nothing when Failed or an output.
+  void SeekTo(std::uint64_t offset);
+  /// The open file's descriptor (-1 when none), for positioned reads beside this object.
+  int Descriptor() const { return fd_; }
+
   bool Failed() const { return failed_; }
   bool AtEnd() const { return atEnd_; }
   /// 0, or the errno value of the last failed file operation.
@@ -128,6 +137,8 @@ class TTextFile {
   std::vector<char> buffer_;              // input or output, BufSize bytes
   std::size_t bufPos_ = 0;                // input: the next byte to hand out
   std::size_t bufLen_ = 0;                // input: end of the bytes read; output: bytes waiting
+  std::uint64_t bufStart_ = 0;            // input: file offset of buffer_[0]
+  std::uint64_t readOffset_ = 0;          // input: file offset of the next read
   int fd_ = -1;                           // -1 also for an input that refused access
   std::unique_ptr<DeviceOutput> device_;  // printer ports and CON, when writing
   bool writing_ = false;

@@ -50,6 +50,10 @@ void TConverter::CheckAbortBase() {
   Aborted = Aborted || Input->Failed() || window_->ConfirmAbort(kAbortPollEvery);
 }
 
+void TConverter::CheckAbortBaseTimes(std::uint64_t calls) {
+  Aborted = Aborted || Input->Failed() || window_->ConfirmAbortTimes(kAbortPollEvery, calls);
+}
+
 bool TConverter::ParseStatement(std::string_view s) { return kovran::ParseStatement(s, Stmt); }
 
 void TConverter::FlashShape(std::int16_t shape, double x, double y, double size, double sizeY) {

@@ -12,6 +12,7 @@
 namespace kovran {
 
 class ProgressWindow;
+struct ExtentChunking;
 class TApertureTable;
 class TStatementFile;
 
@@ -83,12 +84,16 @@ class TConverter {
   /// Aborted := Aborted or the input's Failed or the user's confirmed abort (polled on
   /// every 50th call).
   void CheckAbortBase();
+  /// The same as Calls calls of CheckAbortBase, for statements a helper thread read.
+  void CheckAbortBaseTimes(std::uint64_t calls);
   /// Parses S into Stmt; false for an unknown command.
   bool ParseStatement(std::string_view s);
   /// Aperture tables, extent pass, used D-code list, merge and save.
   void RunConversion();
   /// Reads the file once: used D-codes and the output window (millimetres afterwards).
   void ExtentPass();
+  /// The same, a large file read in chunks as Chunking says.
+  void ExtentPass(const ExtentChunking& chunking);
 
   /// The flash of the aperture shape code at (X, Y): the dispatch by shape.
   void FlashShape(std::int16_t shape, double x, double y, double size, double sizeY);

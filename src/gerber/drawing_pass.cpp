@@ -30,7 +30,7 @@ class DrawingReading : public GerberPass {
     // The file object has reported a failed reopening; without this the pass would
     // read nothing and the writer finish as if it had drawn everything.
     if (c.Input->Failed()) c.Aborted = true;
-    c.Window().Spin(47, 2, 1, 0);
+    c.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
     c.SquareAperture = false;
     c.ApertureWidth = 0.0;
     c.SetSquareAperture(false);

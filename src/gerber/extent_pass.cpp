@@ -1,11 +1,14 @@
 // The extent pass: the used D-codes and the output window, in Gerber units while
-// reading and millimetres afterwards. Aperture sizes are not added: the window encloses
-// the centre lines of draws and the centres of flashes.
-#include <cmath>
+// reading and millimetres afterwards. A large file is read in chunks on several threads
+// besides the pass's own reading, which takes each chunk's results once it has checked
+// them against its own state; they are exactly those of the one reading.
 #include <memory>
 
 #include "apertures/aperture_table.h"
+#include "files/statement_file.h"
 #include "gerber/converter.h"
+#include "gerber/extent_chunks.h"
+#include "gerber/extent_tally.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/recent_codes.h"
 #include "settings/settings.h"
@@ -15,25 +18,49 @@ namespace kovran {
 
 namespace {
 
-// Points sampled on each arc, both ends included.
-constexpr int kArcSteps = 10;
-
 class ExtentReading : public GerberPass {
  public:
   explicit ExtentReading(TConverter& converter) : GerberPass(converter, TFrame{}, FlashNFlyAllowed()) {}
 
   void Start() {
     interpreter_.Start(0.0, 0.0);
-    converter_.PadMinX = converter_.PadMinY = 1e37;
-    converter_.Window().Spin(47, 2, 1, 0);
+    tally_.XMin = converter_.XMin;
+    tally_.XMax = converter_.XMax;
+    tally_.YMin = converter_.YMin;
+    tally_.YMax = converter_.YMax;
+    empty_ = tally_;
+    converter_.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
+  }
+
+  /// The whole file: its lead and then its chunks, or in one go when it is not cut.
+  void ReadFile(const ExtentChunking& chunking) {
+    const std::vector<std::uint64_t> bounds = PlanChunks(converter_.Input->Descriptor(), chunking);
+    if (bounds.empty() || converter_.Input->Position() != 0) {
+      Run();
+      return;
+    }
+    if (!Run(bounds.front())) return;
+    ChunkReaders chunks({converter_.Input->Descriptor(), bounds, interpreter_.Snapshot(), interpreter_.Frame(),
+                         FlashNFlyAllowed(), empty_},
+                        chunking.Threads);
+    for (std::size_t k = 0; k < chunks.Count(); ++k) {
+      if (!TakeChunk(chunks.Wait(k), bounds[k + 1])) return;
+    }
+    Run();  // the end of the data: the empty statement that ends every reading
   }
 
   /// The window and pad corner into millimetres; a file without a draw or flash gets
   /// zeros, and one without flashes the window's lower left as pad corner.
   void End() {
     TConverter& c = converter_;
-    if (!anyExtent_) c.XMin = c.XMax = c.YMin = c.YMax = 0.0;
-    if (!flashSeen_) {
+    c.XMin = tally_.XMin;
+    c.XMax = tally_.XMax;
+    c.YMin = tally_.YMin;
+    c.YMax = tally_.YMax;
+    c.PadMinX = tally_.PadMinX;
+    c.PadMinY = tally_.PadMinY;
+    if (!tally_.AnyExtent) c.XMin = c.XMax = c.YMin = c.YMax = 0.0;
+    if (!tally_.FlashSeen) {
       c.PadMinX = c.XMin;
       c.PadMinY = c.YMin;
     }
@@ -53,39 +80,49 @@ class ExtentReading : public GerberPass {
 
   // Also without coordinates: a D01 alone counts its point.
   void DrawRule(const TMotion& motion) override {
-    const TPassState& state = interpreter_.State();
-    if (!state.DrawMode) return;
-    if (motion.ArcCount == 0) {
-      ExtendExtents(converter_.CurX, converter_.CurY);
-      ExtendExtents(state.PrevX, state.PrevY);
-      return;
-    }
-    for (int n = 0; n < motion.ArcCount; ++n) {
-      const TArc& arc = motion.Arcs[n];
-      if (WindowHolds(arc)) continue;
-      for (int k = 0; k <= kArcSteps; ++k) {
-        const double a = arc.StartAngle + k * (arc.EndAngle - arc.StartAngle) * 0.1;
-        double dx = 0.0, dy = 0.0;
-        EllipseOffset(arc.RX, arc.RY, a, dx, dy);
-        ExtendExtents(arc.CX + dx, arc.CY + dy);
-      }
-    }
+    tally_.Draw(interpreter_.State(), motion, converter_.CurX, converter_.CurY);
   }
 
-  void FlashRule() override {
-    TConverter& c = converter_;
-    ExtendExtents(c.CurX, c.CurY);
-    if (c.CurX < c.PadMinX) {
-      c.PadMinX = c.CurX;
-      flashSeen_ = true;
-    }
-    if (c.CurY < c.PadMinY) {
-      c.PadMinY = c.CurY;
-      flashSeen_ = true;
-    }
-  }
+  void FlashRule() override { tally_.Flash(converter_.CurX, converter_.CurY); }
 
  private:
+  /// Reads the statements before the chunk's results hold itself, and takes the results
+  /// when the state there is the one they assumed; otherwise reads the whole chunk.
+  /// Returns whether the reading goes on after the chunk (which ends at End).
+  bool TakeChunk(const ChunkResult& chunk, std::uint64_t end) {
+    if (!chunk.Usable) return Run(end);
+    if (!Run(chunk.ExactFrom)) return false;
+    if (!SameState(interpreter_.Snapshot(), chunk.StartState)) return Run(end);
+
+    // The statements as the one reading takes them: indicator and abort test, then the
+    // used D-code; only a code met for the first time can change anything.
+    std::uint64_t passed = 0;
+    for (const auto& [index, code] : chunk.FirstCodes) {
+      if (added_.Find(code) != nullptr) continue;
+      if (!PassOver(index + 1 - passed)) return false;
+      passed = index + 1;
+      AddUsed(code);
+      if (converter_.Aborted) return false;
+    }
+    if (!PassOver(chunk.Statements - passed)) return false;
+    tally_.Merge(chunk.Tally);
+    interpreter_.Restore(chunk.EndState);
+    if (chunk.StoppedBy != ChunkResult::Stop::Bound) {
+      Finish();
+      return false;
+    }
+    converter_.Input->SeekTo(end);
+    return !Ended();
+  }
+
+  /// The indicator and the abort test of statements a chunk has read; false on an abort.
+  bool PassOver(std::uint64_t statements) {
+    TConverter& c = converter_;
+    c.Window().SpinTimes(kIndicatorX, kIndicatorY, 1, kIndicatorEvery, statements);
+    c.CheckAbortBaseTimes(statements);
+    return !c.Aborted;
+  }
+
   // A code that AddUsedAperture has once added without an abort stays in UsedApertures,
   // and another call for it would only find it there: the search is made once per code.
   // Codes below 10 (and none, -1) are no apertures; AddUsedAperture passes them over.
@@ -96,29 +133,9 @@ class ExtentReading : public GerberPass {
     if (!converter_.Aborted) added_.Add(dCode, true);
   }
 
-  // Every sample lies within the arc's radii of its centre (|cos| and |sin| are at most
-  // 1, and rounding keeps the order), so when the window already holds that box no
-  // sample can widen it, and the eleven sines and cosines are spared.
-  bool WindowHolds(const TArc& arc) const {
-    const TConverter& c = converter_;
-    const double rx = std::fabs(arc.RX);
-    const double ry = std::fabs(arc.RY);
-    return arc.CX - rx >= c.XMin && arc.CX + rx <= c.XMax && arc.CY - ry >= c.YMin && arc.CY + ry <= c.YMax;
-  }
-
-  // The four tests are independent: one point may set a minimum and a maximum.
-  void ExtendExtents(double x, double y) {
-    TConverter& c = converter_;
-    anyExtent_ = true;
-    if (x < c.XMin) c.XMin = x;
-    if (x > c.XMax) c.XMax = x;
-    if (y < c.YMin) c.YMin = y;
-    if (y > c.YMax) c.YMax = y;
-  }
-
+  ExtentTally tally_;
+  ExtentTally empty_;        // the tally before the first statement
   RecentCodes<bool> added_;  // codes known to be in UsedApertures
-  bool anyExtent_ = false;
-  bool flashSeen_ = false;
 };
 
 /// Width 8, one decimal, left-aligned: 12.5 shows as "12.5    ".
@@ -141,12 +158,14 @@ void ShowOutputWindow(TConverter& c) {
 
 }  // namespace
 
-void TConverter::ExtentPass() {
+void TConverter::ExtentPass() { ExtentPass(ExtentChunking{}); }
+
+void TConverter::ExtentPass(const ExtentChunking& chunking) {
   if (Apertures == nullptr) Apertures = std::make_unique<TApertureTable>();
   if (UsedApertures == nullptr) UsedApertures = std::make_unique<TApertureTable>();
   ExtentReading reading(*this);
   reading.Start();
-  reading.Run();
+  reading.ReadFile(chunking);
   reading.End();
   if (!Aborted) ShowOutputWindow(*this);
 }

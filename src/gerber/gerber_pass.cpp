@@ -13,36 +13,28 @@ GerberPass::GerberPass(TConverter& converter, TFrame frame, bool flashNFly)
     : converter_(converter),
       interpreter_(converter.CurX, converter.CurY, converter.Incremental, frame, flashNFly) {}
 
-void GerberPass::Run() {
+bool GerberPass::Run(std::uint64_t stopAt) {
   TStatementFile& input = *converter_.Input;
-  while (!input.AtEnd() && !converter_.Aborted && !done_) {
-    // The common statement is parsed straight from the input buffer, which spares the
-    // statement's copy and a second scan of its bytes; every other one takes the general
-    // road, read and then parsed.
-    if (const std::size_t used = ParseStatementInPlace(input.Unread(), converter_.Stmt); used != 0) {
-      input.Skip(used);
-      converter_.Window().Spin(47, 2, 1, 32);
-      PollAbort();
-      if (converter_.Aborted) break;
-    } else if (!ReadAndParse(input)) {
+  std::string text;
+  while (!Ended() && input.Position() < stopAt) {
+    const StatementRead read = ReadStatement(input, converter_.Stmt, text);
+    converter_.Window().Spin(kIndicatorX, kIndicatorY, 1, kIndicatorEvery);
+    PollAbort();
+    if (converter_.Aborted) break;
+    if (read == StatementRead::Ended) {
+      done_ = true;
+      break;
+    }
+    if (read == StatementRead::Unknown) {
+      ErrorBox(FormatMessage(kUnknownStatement, text));
+      converter_.Aborted = true;
       break;
     }
     if (Admit(converter_.Stmt)) interpreter_.Interpret(converter_.Stmt, *this);
   }
+  return !Ended();
 }
 
-bool GerberPass::ReadAndParse(TStatementFile& input) {
-  const std::string s = input.ReadLine();
-  converter_.Window().Spin(47, 2, 1, 32);
-  PollAbort();
-  done_ = s.empty() || converter_.Aborted;
-  if (done_) return false;
-  if (!converter_.ParseStatement(s)) {
-    ErrorBox(FormatMessage(kUnknownStatement, s));
-    converter_.Aborted = true;
-    return false;
-  }
-  return true;
-}
+bool GerberPass::Ended() const { return done_ || converter_.Aborted || converter_.Input->AtEnd(); }
 
 }  // namespace kovran

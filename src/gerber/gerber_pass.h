@@ -3,17 +3,46 @@
 // descendants and differ only in their hooks.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 
+#include "gerber/gerber_statement.h"
 #include "gerber/interpretation.h"
 
 namespace kovran {
 
 class TConverter;
-class TStatementFile;
 
 /// Shown, with the statement as it reached the parser, when a statement does not parse.
 inline constexpr std::string_view kUnknownStatement = "Unbekannter Befehl in Gerber-Datei :%S";
+
+/// Where every pass draws its activity indicator, and how often it advances.
+inline constexpr int kIndicatorX = 47;
+inline constexpr int kIndicatorY = 2;
+inline constexpr unsigned kIndicatorEvery = 32;
+
+enum class StatementRead : std::uint8_t {
+  Parsed,   // Stmt holds the statement
+  Ended,    // an empty statement: the reading ends here
+  Unknown,  // Text holds a statement that does not parse
+};
+
+/// The next statement of Input (a TStatementFile or a TStatementRange): the common one
+/// parsed straight from the input buffer, which spares the statement's copy and a
+/// second scan of its bytes; every other one read, then parsed. Parsing has no effect
+/// beyond Stmt, so the caller may take its other steps before it looks at the result.
+template <typename Input>
+StatementRead ReadStatement(Input& input, TGerberStatement& stmt, std::string& text) {
+  if (const std::size_t used = ParseStatementInPlace(input.Unread(), stmt); used != 0) {
+    input.Skip(used);
+    return StatementRead::Parsed;
+  }
+  text = input.ReadLine();
+  if (text.empty()) return StatementRead::Ended;
+  return ParseStatement(text, stmt) ? StatementRead::Parsed : StatementRead::Unknown;
+}
 
 class GerberPass : public InterpretationHooks {
  public:
@@ -21,11 +50,12 @@ class GerberPass : public InterpretationHooks {
   GerberPass(TConverter& converter, TFrame frame, bool flashNFly);
 
   /// Reads statements from the input's current position while the input is not at its
-  /// end, Aborted is false and no statement ended the reading. Per statement: the
-  /// activity indicator, PollAbort, then an empty statement or Aborted ends the
-  /// reading; a statement that does not parse is reported, sets Aborted and ends it;
-  /// otherwise Admit decides whether it is interpreted.
-  void Run();
+  /// end, Aborted is false, no statement ended the reading and the input has not reached
+  /// StopAt (a statement boundary). Per statement: the activity indicator, PollAbort,
+  /// then an empty statement or Aborted ends the reading; a statement that does not
+  /// parse is reported, sets Aborted and ends it; otherwise Admit decides whether it is
+  /// interpreted. Returns whether the reading goes on after StopAt.
+  bool Run(std::uint64_t stopAt = std::numeric_limits<std::uint64_t>::max());
 
  protected:
   /// The abort test of one statement.
@@ -35,16 +65,13 @@ class GerberPass : public InterpretationHooks {
   virtual bool Admit(const TGerberStatement& stmt) = 0;
   /// No statement is read after the current one.
   void Finish() { done_ = true; }
+  /// The reading has ended: a statement ended it, Aborted, or the end of the data.
+  bool Ended() const;
 
   TConverter& converter_;
   StatementInterpreter interpreter_;
 
  private:
-  /// The general road: reads the next statement, then the activity indicator and
-  /// PollAbort; false when the reading ends here (an empty statement, Aborted, or a
-  /// statement that does not parse, reported).
-  bool ReadAndParse(TStatementFile& input);
-
   bool done_ = false;
 };
 

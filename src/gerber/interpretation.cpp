@@ -1,5 +1,8 @@
 #include "gerber/interpretation.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace kovran {
 
 namespace {
@@ -19,7 +22,18 @@ bool ArcGiven(const TPassState& state, const TGerberStatement& stmt) {
   return state.Interp != kLinear && stmt.HasI && stmt.HasJ;
 }
 
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
 }  // namespace
+
+bool SameState(const TReadingState& a, const TReadingState& b) {
+  const TPassState& p = a.Pass;
+  const TPassState& q = b.Pass;
+  return p.MultiQuadrant == q.MultiQuadrant && p.Interp == q.Interp && p.DrawMode == q.DrawMode &&
+         p.FlashMode == q.FlashMode && SameBits(p.OriginX, q.OriginX) && SameBits(p.OriginY, q.OriginY) &&
+         SameBits(p.PrevX, q.PrevX) && SameBits(p.PrevY, q.PrevY) && SameBits(a.CurX, b.CurX) &&
+         SameBits(a.CurY, b.CurY) && a.Incremental == b.Incremental;
+}
 
 StatementInterpreter::StatementInterpreter(double& curX, double& curY, bool& incremental, TFrame frame,
                                            bool flashNFly)
@@ -32,6 +46,13 @@ void StatementInterpreter::Start(double x, double y) {
   state_ = TPassState{};
   state_.PrevX = x;
   state_.PrevY = y;
+}
+
+void StatementInterpreter::Restore(const TReadingState& state) {
+  state_ = state.Pass;
+  curX_ = state.CurX;
+  curY_ = state.CurY;
+  incremental_ = state.Incremental;
 }
 
 void StatementInterpreter::Interpret(const TGerberStatement& stmt, InterpretationHooks& hooks) {

@@ -29,6 +29,18 @@ struct TPassState {
   double PrevY = 0.0;
 };
 
+/// The whole modal state of a reading at a statement boundary: what the next statements'
+/// interpretation depends on.
+struct TReadingState {
+  TPassState Pass;
+  double CurX = 0.0;
+  double CurY = 0.0;
+  bool Incremental = false;
+};
+
+/// Bit for bit: 0 and -0 differ, as they may in what follows.
+bool SameState(const TReadingState& a, const TReadingState& b);
+
 /// How a pass turns Gerber coordinates into its own: value × Scale + offset.
 struct TFrame {
   double Scale = 1.0;
@@ -80,6 +92,9 @@ class StatementInterpreter {
   void Interpret(const TGerberStatement& stmt, InterpretationHooks& hooks);
 
   const TPassState& State() const { return state_; }
+  TReadingState Snapshot() const { return {state_, curX_, curY_, incremental_}; }
+  /// Continues a reading from a state that another reading of the same file had there.
+  void Restore(const TReadingState& state);
   const TFrame& Frame() const { return frame_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "ui/progress_window.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -55,6 +56,32 @@ void ProgressWindow::SpinStep(int x, int y, std::uint8_t color, unsigned every) 
   text += "]";
   WriteText(x, y, color, text);
   ++spinPhase_;
+}
+
+// A call draws when the counter stands at Every (or above it, left by a call with a
+// larger Every) and resets it; every other call counts: one draw per Every + 1 calls.
+void ProgressWindow::SpinTimes(int x, int y, std::uint8_t color, unsigned every, std::uint64_t calls) {
+  if (calls == 0) return;
+  const std::uint64_t period = std::uint64_t{every} + 1;
+  const std::uint64_t count = std::min<std::uint64_t>(spinCalls_, every);
+  const std::uint64_t untilDraw = every - count + 1;
+  if (calls < untilDraw) {
+    spinCalls_ = count + calls;
+    return;
+  }
+  const std::uint64_t afterFirst = calls - untilDraw;
+  spinPhase_ += afterFirst / period;  // the draws before the last one
+  spinCalls_ = every;                 // so that SpinStep draws the last one
+  SpinStep(x, y, color, every);
+  spinCalls_ = afterFirst % period;
+}
+
+bool ProgressWindow::ConfirmAbortTimes(unsigned every, std::uint64_t calls) {
+  if (!withAbort_ || calls == 0) return false;
+  const std::uint64_t before = confirmAbortCalls_;
+  confirmAbortCalls_ += calls;
+  if (before / every == confirmAbortCalls_ / every) return false;
+  return PollAndConfirm();
 }
 
 bool ProgressWindow::PollAndConfirm() {

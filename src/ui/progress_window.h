@@ -39,6 +39,11 @@ class ProgressWindow {
     }
     return PollAndConfirm();
   }
+  /// The same as Calls calls of Spin in a row (the indicator drawn once, as the last
+  /// of them leaves it) and of ConfirmAbort (one poll at most, when the calls reach a
+  /// multiple of Every), for statements that a helper thread has read. Every > 0.
+  void SpinTimes(int x, int y, std::uint8_t color, unsigned every, std::uint64_t calls);
+  bool ConfirmAbortTimes(unsigned every, std::uint64_t calls);
   /// Replaces the abort button by OK and waits until the user closes the window.
   virtual void WaitForOk() = 0;
 

@@ -34,7 +34,7 @@ class DxfReading : public GerberPass {
   void Start() {
     interpreter_.Start(dxf_.OffsetX, dxf_.OffsetY);
     dxf_.Input->Rewind();
-    dxf_.Window().Spin(47, 2, 1, 0);
+    dxf_.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
     dxf_.SquareAperture = false;
     dxf_.ApertureWidth = 0.0;
   }

@@ -1,0 +1,262 @@
+#include "gerber/extent_chunks.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "core/ordered_jobs.h"
+#include "files/statement_file.h"
+#include "files/statement_range.h"
+#include "gerber/gerber_pass.h"
+#include "gerber/gerber_statement.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr unsigned kMaxThreads = 64;
+// Statements a chunk reads twice, from two guesses, before it gives up finding a state
+// its start no longer changes (a file in incremental coordinates never gives one).
+constexpr int kMaxUnsettled = 256;
+// Statements between two looks at the cancel flag.
+constexpr std::uint64_t kCancelPollEvery = 4096;
+
+/// Reads up to Size bytes at Offset; the count read, 0 at the end of the file, -1 on an
+/// error.
+ssize_t ReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+  ssize_t got;
+  do {
+    got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+/// One part of the file as the planner needs it: its "%" count before the data end.
+struct PartScan {
+  bool Failed = false;
+  std::uint64_t Percents = 0;
+  bool CtrlZFound = false;
+  std::uint64_t CtrlZAt = 0;
+};
+
+PartScan ScanPart(int fd, std::uint64_t from, std::uint64_t to) {
+  PartScan scan;
+  std::vector<char> buffer(std::size_t{64} * 1024);
+  for (std::uint64_t at = from; at < to;) {
+    const ssize_t got = ReadAt(fd, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)), at);
+    if (got <= 0) {
+      scan.Failed = true;
+      return scan;
+    }
+    const char* const begin = buffer.data();
+    const char* end = begin + got;
+    if (const void* ctrlZ = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(got))) {
+      end = static_cast<const char*>(ctrlZ);
+      scan.CtrlZFound = true;
+      scan.CtrlZAt = at + static_cast<std::uint64_t>(end - begin);
+    }
+    scan.Percents += static_cast<std::uint64_t>(std::count(begin, end, '%'));
+    if (scan.CtrlZFound) return scan;
+    at += static_cast<std::uint64_t>(got);
+  }
+  return scan;
+}
+
+/// The first boundary after From at which the one reading is sure to stand between two
+/// statements: past the first terminator that follows a significant byte, both outside
+/// "%" blocks (a significant byte has started a statement, whatever came before it, and
+/// that terminator ends it). InBlock: From lies inside a "%" block. 0 when the data end
+/// comes first or the file cannot be read.
+std::uint64_t FindBoundary(int fd, std::uint64_t from, bool inBlock, std::uint64_t dataEnd) {
+  std::array<char, 4096> buffer;
+  bool started = false;
+  for (std::uint64_t at = from; at < dataEnd;) {
+    const ssize_t got = ReadAt(fd, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), dataEnd - at)), at);
+    if (got <= 0) return 0;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = buffer[static_cast<std::size_t>(i)];
+      if (inBlock) {
+        inBlock = c != '%';
+        continue;
+      }
+      switch (StatementByteOf(c)) {
+        case StatementByte::Percent:
+          inBlock = true;
+          break;
+        case StatementByte::Significant:
+          started = true;
+          break;
+        case StatementByte::Terminator:
+          if (started) return at + static_cast<std::uint64_t>(i) + 1;
+          break;
+        case StatementByte::Dropped:
+          break;
+      }
+    }
+    at += static_cast<std::uint64_t>(got);
+  }
+  return 0;
+}
+
+/// A reading of its own on a chunk's thread.
+struct ChunkReading {
+  ChunkReading(const TReadingState& state, TFrame frame, bool flashNFly)
+      : interpreter(curX, curY, incremental, frame, flashNFly) {
+    interpreter.Restore(state);
+  }
+  double curX = 0.0;
+  double curY = 0.0;
+  bool incremental = false;
+  StatementInterpreter interpreter;
+};
+
+/// The extent pass's draw and flash rules on a chunk's tally.
+class TallyHooks : public InterpretationHooks {
+ public:
+  TallyHooks(const ChunkReading& reading, ExtentTally& tally) : reading_(reading), tally_(tally) {}
+  void DrawRule(const TMotion& motion) override {
+    tally_.Draw(reading_.interpreter.State(), motion, reading_.curX, reading_.curY);
+  }
+  void FlashRule() override { tally_.Flash(reading_.curX, reading_.curY); }
+
+ private:
+  const ChunkReading& reading_;
+  ExtentTally& tally_;
+};
+
+double Other(double v) { return v == 1.0 ? 2.0 : 1.0; }
+
+/// A state that differs from S in every field a chunk's statements set again.
+TReadingState Varied(TReadingState s) {
+  s.CurX = Other(s.CurX);
+  s.CurY = Other(s.CurY);
+  s.Pass.PrevX = Other(s.Pass.PrevX);
+  s.Pass.PrevY = Other(s.Pass.PrevY);
+  s.Pass.DrawMode = !s.Pass.DrawMode;
+  s.Pass.FlashMode = !s.Pass.FlashMode;
+  return s;
+}
+
+}  // namespace
+
+unsigned ChunkThreads(unsigned threads) {
+  if (threads == 0) threads = std::thread::hardware_concurrency();
+  return std::clamp(threads, 1u, kMaxThreads);
+}
+
+std::vector<std::uint64_t> PlanChunks(int fd, const ExtentChunking& chunking) {
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return {};
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const unsigned threads = ChunkThreads(chunking.Threads);
+  const std::uint64_t minChunk = std::max<std::uint64_t>(chunking.MinChunkBytes, 1);
+  if (threads < 2 || size < chunking.LeadBytes + 2 * minChunk) return {};
+  const std::uint64_t lead = chunking.LeadBytes;
+  const std::uint64_t chunks = std::min<std::uint64_t>(threads, (size - lead) / minChunk);
+
+  // Parts of the file, the lead first, counted side by side: the "%" parity at each
+  // part's start says whether it lies inside a block.
+  std::vector<std::uint64_t> starts{0, lead};
+  for (std::uint64_t k = 1; k < chunks; ++k) starts.push_back(lead + k * (size - lead) / chunks);
+  std::vector<PartScan> scans(starts.size());
+  {
+    OrderedJobs jobs(scans.size(), threads, [&](std::size_t i) {
+      scans[i] = ScanPart(fd, starts[i], i + 1 < starts.size() ? starts[i + 1] : size);
+    });
+    jobs.WaitAll();
+  }
+
+  std::uint64_t dataEnd = size;
+  for (const PartScan& scan : scans) {
+    if (scan.Failed) return {};
+    if (scan.CtrlZFound) {
+      dataEnd = scan.CtrlZAt;
+      break;
+    }
+  }
+  std::vector<std::uint64_t> bounds;
+  std::uint64_t percents = 0;
+  for (std::size_t i = 1; i < starts.size() && starts[i] < dataEnd; ++i) {
+    percents += scans[i - 1].Percents;
+    const std::uint64_t bound = FindBoundary(fd, starts[i], percents % 2 != 0, dataEnd);
+    if (bound == 0 || bound == dataEnd) break;
+    if (bounds.empty() || bound > bounds.back()) bounds.push_back(bound);
+  }
+  if (bounds.size() < 2) return {};
+  bounds.push_back(dataEnd);
+  return bounds;
+}
+
+ChunkReaders::ChunkReaders(Job job, unsigned threads)
+    : job_(std::move(job)), results_(job_.Bounds.size() < 2 ? 0 : job_.Bounds.size() - 1) {
+  jobs_ = std::make_unique<OrderedJobs>(results_.size(), ChunkThreads(threads), [this](std::size_t k) { Read(k); });
+}
+
+ChunkReaders::~ChunkReaders() {
+  cancelled_ = true;
+  jobs_.reset();
+}
+
+const ChunkResult& ChunkReaders::Wait(std::size_t k) {
+  jobs_->Wait(k);
+  return results_[k];
+}
+
+// The chunk is read twice from its start, from the guess and from a state that differs
+// from it wherever statements set the state again, until the two readings agree: from
+// there on the results no longer depend on the start's current point and modes. The
+// pass checks them against its own state at that boundary before it takes them.
+void ChunkReaders::Read(std::size_t k) {
+  ChunkResult& result = results_[k];
+  const std::uint64_t end = job_.Bounds[k + 1];
+  TStatementRange input(job_.Fd, job_.Bounds[k], end);
+  ChunkReading exact(job_.Guess, job_.Frame, job_.FlashNFly);
+  ChunkReading other(Varied(job_.Guess), job_.Frame, job_.FlashNFly);
+  TGerberStatement stmt;
+  std::string text;
+  InterpretationHooks none;
+  for (int n = 0; !SameState(exact.interpreter.Snapshot(), other.interpreter.Snapshot()); ++n) {
+    if (n == kMaxUnsettled || input.AtEnd() || input.Position() >= end) return;
+    if (ReadStatement(input, stmt, text) != StatementRead::Parsed || input.Failed() || stmt.M == 2) return;
+    exact.interpreter.Interpret(stmt, none);
+    other.interpreter.Interpret(stmt, none);
+  }
+  result.ExactFrom = input.Position();
+  result.StartState = exact.interpreter.Snapshot();
+  result.Tally = job_.Initial;
+
+  TallyHooks hooks(exact, result.Tally);
+  std::bitset<32768> met;
+  while (!input.AtEnd() && input.Position() < end) {
+    if (result.Statements % kCancelPollEvery == 0 && cancelled_) return;
+    const StatementRead read = ReadStatement(input, stmt, text);
+    if (input.Failed() || read == StatementRead::Unknown) return;
+    ++result.Statements;
+    if (read == StatementRead::Ended) {
+      result.StoppedBy = ChunkResult::Stop::Ended;
+      break;
+    }
+    if (stmt.D >= 10 && !met[static_cast<std::size_t>(stmt.D)]) {
+      met[static_cast<std::size_t>(stmt.D)] = true;
+      result.FirstCodes.emplace_back(result.Statements - 1, stmt.D);
+    }
+    exact.interpreter.Interpret(stmt, hooks);
+    if (stmt.M == 2) {
+      result.StoppedBy = ChunkResult::Stop::Ended;
+      break;
+    }
+  }
+  if (result.StoppedBy == ChunkResult::Stop::Bound && input.AtEnd()) result.StoppedBy = ChunkResult::Stop::DataEnd;
+  result.EndState = exact.interpreter.Snapshot();
+  result.Usable = true;
+}
+
+}  // namespace kovran
