@@ -130,6 +130,7 @@ bool TTextFile::Refill() {
   readOffset_ += bufLen_;
   if (const void* ctrlZ = std::memchr(buffer_.data(), kCtrlZ, bufLen_)) {
     bufLen_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.data());
+    readOffset_ = bufStart_ + bufLen_;  // the data end there, for Position
     dataEnded_ = true;
   } else if (got == 0) {
     dataEnded_ = true;

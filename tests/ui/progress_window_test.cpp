@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "support/scripted_ui.h"
 #include "ui/user_interface.h"
@@ -139,6 +141,82 @@ TEST(ProgressWindow, ConfirmAbortPollsOnEveryFiftiethCallAcrossWindows) {
   }
   EXPECT_TRUE(ui.AbortRequests.empty());
   EXPECT_TRUE(ui.Messages.empty());
+}
+
+// What a window shows after Before calls with Every 40 (leaving the counter above 32 in
+// some cases), then N calls of Spin or one of SpinTimes, then 70 probe calls.
+struct SpinRun {
+  std::string last;   // the indicator as the N calls left it
+  std::string probe;  // what the probe calls drew, with the call of each draw
+};
+
+SpinRun RunSpin(int before, std::uint64_t n, bool inOne) {
+  test::ScriptedUI ui;
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+  for (int i = 0; i < before; ++i) window->Spin(5, 2, 1, 40);
+  if (inOne) {
+    window->SpinTimes(5, 2, 1, 32, n);
+  } else {
+    for (std::uint64_t i = 0; i < n; ++i) window->Spin(5, 2, 1, 32);
+  }
+  const auto& texts = ui.Windows.back()->Texts;
+  SpinRun run;
+  if (!texts.empty()) run.last = texts.back().Text;
+  for (int call = 0; call < 70; ++call) {
+    const std::size_t drawn = texts.size();
+    window->Spin(5, 2, 1, 32);
+    if (texts.size() > drawn) run.probe += std::to_string(call) + texts.back().Text;
+  }
+  return run;
+}
+
+TEST(ProgressWindow, SpinTimesLeavesWhatSoManySpinsLeave) {
+  for (int before : {0, 1, 20, 32, 33, 36, 41}) {
+    for (std::uint64_t n : {0, 1, 2, 31, 32, 33, 34, 65, 66, 67, 100, 1000}) {
+      const SpinRun calls = RunSpin(before, n, false);
+      const SpinRun once = RunSpin(before, n, true);
+      EXPECT_EQ(once.last, calls.last) << before << " then " << n;
+      EXPECT_EQ(once.probe, calls.probe) << before << " then " << n;
+    }
+  }
+}
+
+// The polls of N calls of ConfirmAbort after Before calls, and of 120 probe calls.
+std::pair<std::size_t, std::string> RunConfirm(int before, std::uint64_t n, bool inOne) {
+  test::ScriptedUI ui;
+  ui.AbortRequests.assign(1000, false);
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+  for (int i = 0; i < before; ++i) window->ConfirmAbort(50);
+  const std::size_t start = ui.AbortRequests.size();
+  if (inOne) {
+    EXPECT_FALSE(window->ConfirmAbortTimes(50, n));
+  } else {
+    for (std::uint64_t i = 0; i < n; ++i) EXPECT_FALSE(window->ConfirmAbort(50));
+  }
+  const std::size_t polls = start - ui.AbortRequests.size();
+  std::string probe;
+  for (int call = 0; call < 120; ++call) {
+    const std::size_t left = ui.AbortRequests.size();
+    window->ConfirmAbort(50);
+    if (ui.AbortRequests.size() < left) probe += std::to_string(call) + " ";
+  }
+  return {polls, probe};
+}
+
+TEST(ProgressWindow, ConfirmAbortTimesPollsOnceWhereTheCallsWould) {
+  for (int before : {0, 1, 49, 50, 73}) {
+    for (std::uint64_t n : {0, 1, 26, 27, 49, 50, 51, 100, 1234}) {
+      const auto calls = RunConfirm(before, n, false);
+      const auto once = RunConfirm(before, n, true);
+      EXPECT_EQ(once.first, calls.first > 0 ? 1u : 0u) << before << " then " << n;
+      EXPECT_EQ(once.second, calls.second) << before << " then " << n;
+    }
+  }
+  test::ScriptedUI ui;
+  ui.AbortRequests = {true};
+  ui.Answers = {cmCancel};
+  auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+  EXPECT_TRUE(window->ConfirmAbortTimes(50, 50)) << "a request confirmed with Abbruch aborts";
 }
 
 TEST(ProgressWindow, ConfirmAbortAsksAndAbortsOnlyOnAbbruch) {

@@ -1,0 +1,192 @@
+// The extent pass on a file cut into chunks gives exactly what one reading gives: the
+// window, the pad corner, the used D-codes, the messages and the activity indicator,
+// on clean boards (where the chunks' results are taken) and on wild ones (incremental
+// moves, quadrant switches, M30, parameter blocks, statements that stop the reading,
+// Ctrl-Z), where many chunks are read again by the pass.
+#include "gerber/extent_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <deque>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "apertures/aperture_table.h"
+#include "engine_fixture.h"
+#include "files/statement_file.h"
+#include "gerber/gerber_statement.h"
+#include "settings/settings.h"
+
+namespace kovran::test {
+namespace {
+
+std::string Number(std::mt19937& r, int limit) {
+  const int kind = static_cast<int>(r() % 20);
+  const int value = static_cast<int>(r() % static_cast<unsigned>(2 * limit + 1)) - limit;
+  if (kind < 15) return std::to_string(value);
+  if (kind < 17) return std::to_string(std::abs(value)) + "." + std::to_string(r() % 100);
+  if (kind < 18) return "+" + std::to_string(std::abs(value));
+  if (kind < 19) return "000" + std::to_string(r() % 9999);
+  return std::to_string(r() % 1000000000) + std::to_string(r() % 100000000);  // beyond seven digits
+}
+
+std::string Pick(std::mt19937& r, const std::vector<std::string>& choices) { return choices[r() % choices.size()]; }
+
+/// Clean: absolute moves, draws, flashes and arcs as a CAD system writes them. Wild: also
+/// every statement that changes the modal state for good, blanks, K words, parameter
+/// blocks, odd terminators and (with Stops) statements that end the reading.
+std::string Board(unsigned seed, bool wild, bool stops) {
+  std::mt19937 r(seed);
+  std::string text = wild ? Pick(r, {"%FSLAX23Y23*%\r\n", "G90*\r\n", "", "%MOIN*%\n", "%\r\n"}) : "G75*\r\n";
+  const int count = 80 + static_cast<int>(r() % 400);
+  for (int i = 0; i < count; ++i) {
+    const int kind = static_cast<int>(r() % 100);
+    std::string s;
+    if (kind < 5) {
+      s = "D" + std::to_string(10 + r() % 13);
+    } else if (kind < 15) {
+      s = Pick(r, {"G02", "G03", ""}) + "X" + Number(r, 5000) + "Y" + Number(r, 5000) + "I" + Number(r, 2000) +
+          "J" + Number(r, 2000) + "D01";
+    } else if (wild && kind < 20) {
+      s = Pick(r, {"G01", "G74", "G75", "G90", "G91", "G54D11", "G55", "M30", "G70", "X1%AB%Y2", "X9%%"});
+    } else if (wild && kind < 23) {
+      s = "X" + Number(r, 5000) + " Y" + Number(r, 5000) + "K3 D0" + std::to_string(1 + r() % 3);
+    } else if (wild && stops && kind < 24) {
+      s = Pick(r, {"", "N10X1", "X1X2", "D01D02", "M02"});
+    } else if (kind < 70) {
+      s = "X" + Number(r, 9000) + "Y" + Number(r, 9000) + "D0" + Pick(r, {"1", "1", "2", "3"});
+    } else {
+      s = Pick(r, {"X", "Y"}) + Number(r, 9000) + "D0" + std::to_string(1 + r() % 3);
+    }
+    text += s + (wild ? Pick(r, {"*\r\n", "*\r\n", "*\n", "*", "$", "\r\n*", "**"}) : "*\r\n");
+  }
+  if (wild && r() % 4 == 0) text += "\x1A" "X99999Y99999D03*";
+  return text + "M02*\r\n";
+}
+
+/// Everything the extent pass leaves that later steps use or the user sees.
+struct PassOutcome {
+  std::vector<std::uint64_t> Window;  // the bits of the extents, pad corner, current point
+  bool Incremental = false;
+  bool AllDefined = false;
+  bool Aborted = false;
+  std::vector<std::vector<std::uint8_t>> Used;
+  std::vector<std::string> Messages;
+  std::string Indicator;  // as the pass left it
+
+  bool operator==(const PassOutcome&) const = default;
+};
+
+class ExtentChunks : public EngineTest {
+ protected:
+  PassOutcome RunPass(const std::string& path, const ExtentChunking& chunking, std::deque<bool> requests = {},
+                      std::deque<std::uint16_t> answers = {}) {
+    ScriptedUI ui;  // fresh shared counters for each pass
+    ui.AbortRequests = std::move(requests);
+    ui.Answers = std::move(answers);
+    RecordingConverter c(path);
+    c.Apertures = std::make_unique<TApertureTable>();
+    c.Apertures->LoadFromFile(dir_.File("KOVRAN.COD"));
+    c.ExtentPass(chunking);
+    PassOutcome out;
+    for (double v : {c.XMin, c.XMax, c.YMin, c.YMax, c.PadMinX, c.PadMinY, c.CurX, c.CurY})
+      out.Window.push_back(std::bit_cast<std::uint64_t>(v));
+    out.Incremental = c.Incremental;
+    out.AllDefined = c.AllDefined;
+    out.Aborted = c.Aborted;
+    for (std::size_t i = 0; i < c.UsedApertures->Count(); ++i) {
+      const auto record = c.UsedApertures->At(i);
+      out.Used.emplace_back(record.begin(), record.end());
+    }
+    out.Messages = ui.MessageTexts();
+    for (const auto& text : ui.Windows.front()->Texts)
+      if (text.X == 47 && text.Y == 2) out.Indicator = text.Text;
+    return out;
+  }
+
+  static ExtentChunking Tiny(unsigned seed) {
+    return {16 + seed % 200, 20 + seed % 150, 2 + seed % 11};
+  }
+  static constexpr ExtentChunking kOneReading{0, 1ull << 40, 1};
+};
+
+TEST_F(ExtentChunks, CleanBoardsAreReadInChunksWithTheSameResults) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string path = WriteGerber(Board(seed, false, false));
+    const ExtentChunking chunking = Tiny(seed);
+
+    // The chunks' own results are usable from their first statements on.
+    TStatementFile file(path, 1, true, false);
+    const std::vector<std::uint64_t> bounds = PlanChunks(file.Descriptor(), chunking);
+    ASSERT_GE(bounds.size(), 3u);
+    {
+      ChunkReaders chunks({file.Descriptor(), bounds, TReadingState{}, TFrame{}, false, ExtentTally{}},
+                          chunking.Threads);
+      for (std::size_t k = 0; k < chunks.Count(); ++k) {
+        const ChunkResult& chunk = chunks.Wait(k);
+        EXPECT_TRUE(chunk.Usable) << "chunk " << k;
+        EXPECT_LT(chunk.ExactFrom, bounds[k + 1]) << "chunk " << k;
+      }
+    }
+    EXPECT_EQ(RunPass(path, chunking), RunPass(path, kOneReading));
+  }
+}
+
+TEST_F(ExtentChunks, WildBoardsGiveTheSameResults) {
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string path = WriteGerber(Board(seed, true, seed % 3 == 0));
+    for (bool flashNFly : {false, true}) {
+      Settings.ConvertFlags = flashNFly ? 1 : 0;  // bit 0: FlashNFly
+      EXPECT_EQ(RunPass(path, Tiny(seed)), RunPass(path, kOneReading)) << "FlashNFly " << flashNFly;
+    }
+  }
+}
+
+// Every chunk boundary lies where the one reading stands between two statements, also
+// with blocks over the planned cuts, and the last is the end of the data.
+TEST_F(ExtentChunks, BoundsAreStatementBoundariesOfTheOneReading) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += "X" + std::to_string(i) + "Y" + std::to_string(i) + "D01*\r\n";
+    if (i % 7 == 0) text += "%AB*CD\r\n*%";
+    if (i % 11 == 0) text += " \r\n**";
+  }
+  text += "M02*\x1A" "X1*";
+  const std::string path = WriteGerber(text);
+  TStatementFile file(path, 1, true, false);
+  std::vector<std::uint64_t> boundaries{0};
+  while (!file.AtEnd()) {
+    file.ReadLine();
+    boundaries.push_back(file.Position());
+  }
+  for (unsigned threads : {2u, 5u, 16u}) {
+    const std::vector<std::uint64_t> bounds = PlanChunks(file.Descriptor(), {100, 200, threads});
+    ASSERT_GE(bounds.size(), 3u) << threads;
+    for (std::uint64_t bound : bounds)
+      EXPECT_NE(std::find(boundaries.begin(), boundaries.end(), bound), boundaries.end()) << bound;
+    EXPECT_EQ(bounds.back(), text.find('\x1A'));
+  }
+  EXPECT_TRUE(PlanChunks(file.Descriptor(), {100, 200, 1}).empty()) << "one thread reads alone";
+  EXPECT_TRUE(PlanChunks(file.Descriptor(), {100, text.size(), 8}).empty()) << "too small to cut";
+  EXPECT_TRUE(PlanChunks(-1, {100, 200, 8}).empty());
+}
+
+// An abort the user confirms ends the pass as it ends the one reading.
+TEST_F(ExtentChunks, AConfirmedAbortEndsThePass) {
+  const std::string path = WriteGerber(Board(7, false, false));
+  for (const ExtentChunking& chunking : {Tiny(7), kOneReading}) {
+    const PassOutcome out = RunPass(path, chunking, {true}, {cmCancel});
+    EXPECT_TRUE(out.Aborted);
+    EXPECT_EQ(out.Messages, std::vector<std::string>{"Funktion wirklich abbrechen ?"});
+  }
+}
+
+}  // namespace
+}  // namespace kovran::test
