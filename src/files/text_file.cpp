@@ -192,15 +192,10 @@ bool TTextFile::Flush() {
 }
 
 void TTextFile::WriteLine(std::string_view s) {
-  if (failed_) return;
-  if (!writing_ || !open_) {
-    ioCode_ = EBADF;
-    FailWrite();
-    return;
-  }
+  if (!ReadyToWrite()) return;
   // Nearly every line leaves room in the buffer: one copy and the line end, no flush.
-  // A line that fills the buffer takes the loop below, which flushes exactly when the
-  // buffer is full, so the writes to the file are the same either way.
+  // A line that fills the buffer takes Append, which flushes exactly when the buffer is
+  // full, so the writes to the file are the same either way.
   if (s.size() + 2 < bufSize_ - bufLen_) {
     char* out = std::copy(s.begin(), s.end(), buffer_.data() + bufLen_);
     out[0] = '\r';
@@ -208,18 +203,33 @@ void TTextFile::WriteLine(std::string_view s) {
     bufLen_ += s.size() + 2;
     return;
   }
-  for (std::string_view part : {s, std::string_view("\r\n")}) {
-    while (!part.empty()) {
-      std::size_t take = std::min(part.size(), bufSize_ - bufLen_);
-      std::memcpy(buffer_.data() + bufLen_, part.data(), take);
-      bufLen_ += take;
-      part.remove_prefix(take);
-      if (bufLen_ == bufSize_ && !Flush()) {
-        FailWrite();
-        return;
-      }
+  if (Append(s)) Append("\r\n");
+}
+
+void TTextFile::WriteBytes(std::string_view bytes) {
+  if (ReadyToWrite()) Append(bytes);
+}
+
+bool TTextFile::ReadyToWrite() {
+  if (failed_) return false;
+  if (writing_ && open_) return true;
+  ioCode_ = EBADF;
+  FailWrite();
+  return false;
+}
+
+bool TTextFile::Append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t take = std::min(bytes.size(), bufSize_ - bufLen_);
+    std::memcpy(buffer_.data() + bufLen_, bytes.data(), take);
+    bufLen_ += take;
+    bytes.remove_prefix(take);
+    if (bufLen_ == bufSize_ && !Flush()) {
+      FailWrite();
+      return false;
     }
   }
+  return true;
 }
 
 bool TTextFile::CloseFile() {

@@ -54,20 +54,9 @@ class TTextFile {
   virtual std::string ReadLine();
   /// Writes S and CR LF unless Failed (S may hold CR LF pairs of its own).
   virtual void WriteLine(std::string_view s);
-  /// For a writer that builds its lines in the output buffer itself: room there for a
-  /// line of up to `size` bytes and its line end, or nullptr when the buffer lacks it or
-  /// the file takes no lines (Failed, an input, closed). EndLine then ends the line at
-  /// `end`, the end of its bytes. Without room the line is built elsewhere and goes
-  /// through WriteLine, which writes the same bytes to the file at the same flushes.
-  char* LineRoom(std::size_t size) {
-    const bool room = !failed_ && writing_ && open_ && size + 2 < bufSize_ - bufLen_;
-    return room ? buffer_.data() + bufLen_ : nullptr;
-  }
-  void EndLine(char* end) {
-    end[0] = '\r';
-    end[1] = '\n';
-    bufLen_ = static_cast<std::size_t>(end + 2 - buffer_.data());
-  }
+  /// Writes Bytes as they stand, lines with their own ends: the same bytes to the file
+  /// at the same flushes as the lines written one by one.
+  void WriteBytes(std::string_view bytes);
   /// Reopens the file for reading from the start (an output is closed first, as by
   /// Close); a success clears an earlier failure.
   void Rewind();
@@ -127,6 +116,10 @@ class TTextFile {
   bool Refill();
   /// Writes the buffered output; false (IOCode set) on a failure.
   bool Flush();
+  /// For a write: false when Failed, or when the object takes no output (reported).
+  bool ReadyToWrite();
+  /// Bytes into the buffer, flushed whenever it is full; false on a failure (reported).
+  bool Append(std::string_view bytes);
   void FailRead();
   void FailWrite();
   /// Closes without reporting; true when everything written reached the file or device.

@@ -13,6 +13,7 @@
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
 #include "writers/ps_header.h"
+#include "writers/ps_lines.h"
 #include "writers/ps_prolog.h"
 
 namespace kovran {
@@ -27,27 +28,6 @@ constexpr std::string_view kDone = "Konversion beendet.";
 constexpr std::string_view kNoMemory = "Zu wenig Speicher , Nutzen ungültig ";
 
 void Row(ProgressWindow& window, int y, std::string_view text) { window.WriteText(2, y, 1, text); }
-
-// A primitive line: two blanks, at most six operands each followed by a blank, the name.
-constexpr std::size_t kMaxOperands = 6;
-constexpr std::size_t kMaxPrimitiveLine = 2 + kMaxOperands * (kMaxIntStr + 1) + 8;
-
-/// Writes each operand as IntStr and a blank at `out`; returns the end.
-char* PutOperands(char* out, std::initializer_list<double> operands) {
-  for (double operand : operands) {
-    out = PutIntStr(out, operand);
-    *out++ = ' ';
-  }
-  return out;
-}
-
-/// The primitive line at `out` (room for kMaxPrimitiveLine bytes); returns its end.
-char* BuildPrimitive(char* out, std::initializer_list<double> operands, std::string_view name) {
-  *out++ = ' ';
-  *out++ = ' ';
-  out = PutOperands(out, operands);
-  return std::copy(name.begin(), name.end(), out);
-}
 
 }  // namespace
 
@@ -65,16 +45,24 @@ void TPsConverter::Put(std::string_view line) {
   Aborted = Aborted || Output->Failed();
 }
 
-// The hot path of the writer: one line per primitive, built in the output buffer itself
-// whenever it has room, which spares a copy per line.
-void TPsConverter::PutPrimitive(std::initializer_list<double> operands, std::string_view name) {
-  if (char* room = Output->LineRoom(kMaxPrimitiveLine)) {
-    Output->EndLine(BuildPrimitive(room, operands, name));
+void TPsConverter::Emit(const PsLine& line) {
+  if (lines_ != nullptr) {
+    lines_->Add(line);
     return;
   }
-  char line[kMaxPrimitiveLine];
-  const char* end = BuildPrimitive(line, operands, name);
-  Output->WriteLine(std::string_view(line, static_cast<std::size_t>(end - line)));
+  char text[kMaxPsLineText];
+  Output->WriteBytes(std::string_view(text, static_cast<std::size_t>(FormatPsLine(text, line) - text)));
+}
+
+// The primitive lines of a pass are formatted beside the reading, on a thread of the
+// pipeline's own; they reach the output in their order before the pass returns.
+void TPsConverter::DrawingPass(std::uint8_t mode) {
+  if (Aborted) return;
+  lines_ = std::make_unique<PsLinePipeline>(*Output);
+  TConverter::DrawingPass(mode);
+  lines_->Finish();
+  lines_.reset();
+  Aborted = Aborted || Output->Failed();
 }
 
 std::string TPsConverter::OutputExt() const {
@@ -211,56 +199,42 @@ void TPsConverter::DrawLine(double x1, double y1, double x2, double y2, double w
     dy *= f;
     x1 -= dx, y1 -= dy, x2 += dx, y2 += dy;
   }
-  PutPrimitive({x1, y1, x2, y2, width}, "lin");
+  Emit(PsLine(PsProc::Lin, {x1, y1, x2, y2, width}));
 }
 
 void TPsConverter::FlashSquare(double x, double y, double size) {
-  if (!Aborted) PutPrimitive({x, y, size}, "AQ");
+  if (!Aborted) Emit(PsLine(PsProc::AQ, {x, y, size}));
 }
 
 void TPsConverter::FlashRound(double x, double y, double size) {
-  if (!Aborted) PutPrimitive({x, y, size}, "AR");
+  if (!Aborted) Emit(PsLine(PsProc::AR, {x, y, size}));
 }
 
 void TPsConverter::FlashOctagon(double x, double y, double size) {
-  if (!Aborted) PutPrimitive({x, y, size}, "AO");
+  if (!Aborted) Emit(PsLine(PsProc::AO, {x, y, size}));
 }
 
 void TPsConverter::FlashRing(double x, double y, double size) {
-  if (!Aborted) PutPrimitive({x, y, kPadRadius * size, 0, 360, kPadLine * size}, "lcirc");
+  if (!Aborted) Emit(PsLine(PsProc::Lcirc, {x, y, kPadRadius * size, 0, 360, kPadLine * size}));
 }
 
 // Four quarter arcs with gaps of 16 degrees centred on the axes.
 void TPsConverter::FlashThermal(double x, double y, double size) {
-  if (Aborted) return;
-  // The four lines "  x y r a1 a2 w lcirc" differ only in their angles, so the other
-  // operands are formatted once, not four times: thermals are frequent on boards.
-  constexpr std::string_view kQuarters[] = {"8 82 ", "98 172 ", "188 262 ", "278 352 "};
-  char line[kMaxPrimitiveLine];
-  line[0] = line[1] = ' ';
-  char* const head = PutOperands(line + 2, {x, y, kPadRadius * size});
-  char tail[kMaxIntStr + 8];
-  char* tailEnd = PutOperands(tail, {kPadLine * size});
-  tailEnd = std::copy_n("lcirc", 5, tailEnd);
-  for (std::string_view angles : kQuarters) {
-    char* end = std::copy(angles.begin(), angles.end(), head);
-    end = std::copy(tail, tailEnd, end);
-    Output->WriteLine(std::string_view(line, static_cast<std::size_t>(end - line)));
-  }
+  if (!Aborted) Emit(PsLine(PsProc::Thermal, {x, y, kPadRadius * size, kPadLine * size}));
 }
 
 // fbox takes left, bottom, height, then width.
 void TPsConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
-  if (!Aborted) PutPrimitive({x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX}, "fbox");
+  if (!Aborted) Emit(PsLine(PsProc::Fbox, {x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX}));
 }
 
 void TPsConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
                            double width) {
-  if (!Aborted) PutPrimitive({cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width}, "lcirc");
+  if (!Aborted) Emit(PsLine(PsProc::Lcirc, {cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width}));
 }
 
 void TPsConverter::FlashOval(double x, double y, double sizeX, double sizeY) {
-  if (!Aborted) PutPrimitive({x, y, sizeX, sizeY}, "OV");
+  if (!Aborted) Emit(PsLine(PsProc::OV, {x, y, sizeX, sizeY}));
 }
 
 void TPsConverter::CheckAbort() {
@@ -269,7 +243,7 @@ void TPsConverter::CheckAbort() {
 }
 
 void TPsConverter::SetSquareAperture(bool square) {
-  if (!Aborted) Output->WriteLine(square ? "  0 slc" : "  1 slc");
+  if (!Aborted) Emit(PsLine(square ? PsProc::Slc0 : PsProc::Slc1, {}));
 }
 
 }  // namespace kovran

@@ -11,6 +11,8 @@
 namespace kovran {
 
 class TTextFile;
+class PsLinePipeline;
+struct PsLine;
 
 /// Drawing units are 0.0127 mm × PsScale: CoordScale = GerberResolution × 78.74015748 ×
 /// PsScale, SizeScale = 78.74015748 × PsScale. Every primitive is one line of integers
@@ -27,6 +29,7 @@ class TPsConverter : public TConverter {
   ~TPsConverter() override;
 
   void Convert() override;
+  void DrawingPass(std::uint8_t mode) override;
 
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void FlashSquare(double x, double y, double size) override;
@@ -62,8 +65,10 @@ class TPsConverter : public TConverter {
 
   /// One output line; Aborted follows the output's failure.
   void Put(std::string_view line);
-  /// "  a b c ... NAME": at most six operands, each as IntStr prints it.
-  void PutPrimitive(std::initializer_list<double> operands, std::string_view name);
+  /// A primitive line, through the pass's pipeline while a drawing pass runs.
+  void Emit(const PsLine& line);
+
+  std::unique_ptr<PsLinePipeline> lines_;  // during a drawing pass
 };
 
 }  // namespace kovran

@@ -40,35 +40,33 @@ TEST(TextFileWrite, LinesEndInCrLfAndCrossBuffersWhole) {
   EXPECT_TRUE(ui.Messages.empty());
 }
 
-// Lines built in the buffer's room and lines written whole mix into one stream; near
-// the end of the 1 KB buffer there is no room, and the writer falls back to WriteLine.
-TEST(TextFileWrite, LinesBuiltInTheBufferMixWithWrittenOnes) {
+// Bytes written as they stand mix with lines into one stream, also in pieces larger
+// than the 1 KB buffer and pieces that end inside a line.
+TEST(TextFileWrite, BytesMixWithLines) {
   TempDir dir;
   ScriptedUI ui;
   std::string expected;
-  int built = 0;
   {
     TTextFile file(dir.File("out.ps"), 1, false, false);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 300; ++i) {
       const std::string line = "  " + std::to_string(i * 7) + " lin";
-      expected += line + "\r\n";
-      char* room = i % 3 != 0 ? file.LineRoom(line.size()) : nullptr;
-      if (room == nullptr) {
+      if (i % 3 == 0) {
         file.WriteLine(line);
-        continue;
+        expected += line + "\r\n";
+      } else {
+        const std::string bytes = (i % 50 == 1 ? std::string(1500, 'x') : line) + "\r\n  1";
+        file.WriteBytes(bytes);
+        expected += bytes;
       }
-      ++built;
-      file.EndLine(std::copy(line.begin(), line.end(), room));
     }
     file.Close();
     EXPECT_FALSE(file.Failed());
-    EXPECT_EQ(file.LineRoom(1), nullptr);  // closed
+    file.WriteBytes("late");
+    EXPECT_TRUE(file.Failed()) << "a closed file takes no bytes";
   }
   EXPECT_EQ(dir.Read("out.ps"), expected);
-  EXPECT_GT(built, 200);
-  EXPECT_TRUE(ui.Messages.empty());
-  TTextFile input(dir.File("out.ps"), 1, true, false);
-  EXPECT_EQ(input.LineRoom(1), nullptr);
+  ASSERT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(ui.Messages[0].Text, "Schreibfehler in Datei " + dir.File("out.ps") + "  !");
 }
 
 TEST(TextFileWrite, DestructorKeepsWhatWasWritten) {
