@@ -218,14 +218,35 @@ bool TTextFile::ReadyToWrite() {
   return false;
 }
 
-bool TTextFile::Append(std::string_view bytes) {
+void TTextFile::WriteBytesQuietly(std::string_view bytes) {
+  if (failed_) return;
+  if (!writing_ || !open_) {
+    ioCode_ = EBADF;
+    failed_ = unreported_ = true;
+    return;
+  }
+  Append(bytes, true);
+}
+
+void TTextFile::ReportFailure() {
+  if (!unreported_) return;
+  unreported_ = false;
+  failed_ = false;  // FailWrite shows the failure and sets it again
+  FailWrite();
+}
+
+bool TTextFile::Append(std::string_view bytes, bool quietly) {
   while (!bytes.empty()) {
     const std::size_t take = std::min(bytes.size(), bufSize_ - bufLen_);
     std::memcpy(buffer_.data() + bufLen_, bytes.data(), take);
     bufLen_ += take;
     bytes.remove_prefix(take);
     if (bufLen_ == bufSize_ && !Flush()) {
-      FailWrite();
+      if (quietly) {
+        failed_ = unreported_ = true;
+      } else {
+        FailWrite();
+      }
       return false;
     }
   }
@@ -255,6 +276,7 @@ bool TTextFile::CloseFile() {
 }
 
 void TTextFile::Close() {
+  ReportFailure();
   if (!open_) return;
   bool ok = CloseFile();
   if (writing_ && !ok && !failed_) FailWrite();

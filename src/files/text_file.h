@@ -57,6 +57,12 @@ class TTextFile {
   /// Writes Bytes as they stand, lines with their own ends: the same bytes to the file
   /// at the same flushes as the lines written one by one.
   void WriteBytes(std::string_view bytes);
+  /// WriteBytes for a thread that may not show anything: a failure sets Failed and waits
+  /// for ReportFailure (or Close) on the thread that owns the file. The file must not be
+  /// used by two threads at once.
+  void WriteBytesQuietly(std::string_view bytes);
+  /// Shows a failure of WriteBytesQuietly not yet shown.
+  void ReportFailure();
   /// Reopens the file for reading from the start (an output is closed first, as by
   /// Close); a success clears an earlier failure.
   void Rewind();
@@ -118,8 +124,9 @@ class TTextFile {
   bool Flush();
   /// For a write: false when Failed, or when the object takes no output (reported).
   bool ReadyToWrite();
-  /// Bytes into the buffer, flushed whenever it is full; false on a failure (reported).
-  bool Append(std::string_view bytes);
+  /// Bytes into the buffer, flushed whenever it is full; false on a failure, reported
+  /// or, with Quietly, left to ReportFailure.
+  bool Append(std::string_view bytes, bool quietly = false);
   void FailRead();
   void FailWrite();
   /// Closes without reporting; true when everything written reached the file or device.
@@ -139,6 +146,7 @@ class TTextFile {
   bool dataEnded_ = false;  // the file gives no more bytes (end of file or Ctrl-Z seen)
   int ioCode_ = 0;
   bool failed_ = false;
+  bool unreported_ = false;  // Failed by WriteBytesQuietly, not yet shown
   bool atEnd_ = false;
 };
 

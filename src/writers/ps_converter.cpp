@@ -45,13 +45,14 @@ void TPsConverter::Put(std::string_view line) {
   Aborted = Aborted || Output->Failed();
 }
 
-void TPsConverter::Emit(const PsLine& line) {
+void TPsConverter::Emit(PsProc proc, std::initializer_list<double> operands) {
   if (lines_ != nullptr) {
-    lines_->Add(line);
+    lines_->Add(proc, operands);
     return;
   }
   char text[kMaxPsLineText];
-  Output->WriteBytes(std::string_view(text, static_cast<std::size_t>(FormatPsLine(text, line) - text)));
+  const char* end = FormatPsLine(text, PsLine(proc, operands));
+  Output->WriteBytes(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 // The primitive lines of a pass are formatted beside the reading, on a thread of the
@@ -62,6 +63,7 @@ void TPsConverter::DrawingPass(std::uint8_t mode) {
   TConverter::DrawingPass(mode);
   lines_->Finish();
   lines_.reset();
+  Output->ReportFailure();
   Aborted = Aborted || Output->Failed();
 }
 
@@ -182,68 +184,53 @@ void TPsConverter::RecordPiece(const std::string& name) {
   DropPiece(name);
 }
 
-// With a square aperture the butt-capped line is lengthened by half the width at each
-// end, so that it covers the square at both ends; a line of no length is the square.
 void TPsConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {
-  if (Aborted) return;
-  if (SquareAperture) {
-    double dx = x2 - x1;
-    double dy = y2 - y1;
-    const double length = std::hypot(dx, dy);
-    if (length < 1e-10) {
-      FlashSquare(x1, y1, width);
-      return;
-    }
-    const double f = width / 2.0 / length;
-    dx *= f;
-    dy *= f;
-    x1 -= dx, y1 -= dy, x2 += dx, y2 += dy;
-  }
-  Emit(PsLine(PsProc::Lin, {x1, y1, x2, y2, width}));
+  if (!Aborted) Emit(SquareAperture ? PsProc::LinSquare : PsProc::Lin, {x1, y1, x2, y2, width});
 }
 
 void TPsConverter::FlashSquare(double x, double y, double size) {
-  if (!Aborted) Emit(PsLine(PsProc::AQ, {x, y, size}));
+  if (!Aborted) Emit(PsProc::AQ, {x, y, size});
 }
 
 void TPsConverter::FlashRound(double x, double y, double size) {
-  if (!Aborted) Emit(PsLine(PsProc::AR, {x, y, size}));
+  if (!Aborted) Emit(PsProc::AR, {x, y, size});
 }
 
 void TPsConverter::FlashOctagon(double x, double y, double size) {
-  if (!Aborted) Emit(PsLine(PsProc::AO, {x, y, size}));
+  if (!Aborted) Emit(PsProc::AO, {x, y, size});
 }
 
 void TPsConverter::FlashRing(double x, double y, double size) {
-  if (!Aborted) Emit(PsLine(PsProc::Lcirc, {x, y, kPadRadius * size, 0, 360, kPadLine * size}));
+  if (!Aborted) Emit(PsProc::Lcirc, {x, y, kPadRadius * size, 0, 360, kPadLine * size});
 }
 
 // Four quarter arcs with gaps of 16 degrees centred on the axes.
 void TPsConverter::FlashThermal(double x, double y, double size) {
-  if (!Aborted) Emit(PsLine(PsProc::Thermal, {x, y, kPadRadius * size, kPadLine * size}));
+  if (!Aborted) Emit(PsProc::Thermal, {x, y, kPadRadius * size, kPadLine * size});
 }
 
 // fbox takes left, bottom, height, then width.
 void TPsConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
-  if (!Aborted) Emit(PsLine(PsProc::Fbox, {x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX}));
+  if (!Aborted) Emit(PsProc::Fbox, {x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX});
 }
 
 void TPsConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
                            double width) {
-  if (!Aborted) Emit(PsLine(PsProc::Lcirc, {cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width}));
+  if (!Aborted) Emit(PsProc::Lcirc, {cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width});
 }
 
 void TPsConverter::FlashOval(double x, double y, double sizeX, double sizeY) {
-  if (!Aborted) Emit(PsLine(PsProc::OV, {x, y, sizeX, sizeY}));
+  if (!Aborted) Emit(PsProc::OV, {x, y, sizeX, sizeY});
 }
 
 void TPsConverter::CheckAbort() {
   CheckAbortBase();
-  Aborted = Aborted || (Output != nullptr && Output->Failed());
+  // The output belongs to the pass's pipeline while it runs.
+  Aborted = Aborted || (lines_ != nullptr ? lines_->Failed() : Output != nullptr && Output->Failed());
 }
 
 void TPsConverter::SetSquareAperture(bool square) {
-  if (!Aborted) Emit(PsLine(square ? PsProc::Slc0 : PsProc::Slc1, {}));
+  if (!Aborted) Emit(square ? PsProc::Slc0 : PsProc::Slc1, {});
 }
 
 }  // namespace kovran

@@ -1,6 +1,8 @@
 // TPsConverter: the PostScript writer, one page per Gerber file or a panel piece.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace kovran {
 
 class TTextFile;
 class PsLinePipeline;
-struct PsLine;
+enum class PsProc : std::uint8_t;
 
 /// Drawing units are 0.0127 mm × PsScale: CoordScale = GerberResolution × 78.74015748 ×
 /// PsScale, SizeScale = 78.74015748 × PsScale. Every primitive is one line of integers
@@ -66,7 +68,7 @@ class TPsConverter : public TConverter {
   /// One output line; Aborted follows the output's failure.
   void Put(std::string_view line);
   /// A primitive line, through the pass's pipeline while a drawing pass runs.
-  void Emit(const PsLine& line);
+  void Emit(PsProc proc, std::initializer_list<double> operands);
 
   std::unique_ptr<PsLinePipeline> lines_;  // during a drawing pass
 };

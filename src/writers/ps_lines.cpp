@@ -1,6 +1,7 @@
 #include "writers/ps_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <system_error>
 
@@ -44,6 +45,19 @@ char* FormatThermal(char* out, const PsLine& line) {
   return out;
 }
 
+char* FormatSquareLine(char* out, const PsLine& line) {
+  auto [x1, y1, x2, y2, width, unused] = line.Operands;
+  double dx = x2 - x1;
+  double dy = y2 - y1;
+  const double length = std::hypot(dx, dy);
+  if (length < 1e-10) return FormatPsLine(out, PsLine(PsProc::AQ, {x1, y1, width}));
+  const double f = width / 2.0 / length;
+  dx *= f;
+  dy *= f;
+  x1 -= dx, y1 -= dy, x2 += dx, y2 += dy;
+  return FormatPsLine(out, PsLine(PsProc::Lin, {x1, y1, x2, y2, width}));
+}
+
 }  // namespace
 
 PsLine::PsLine(PsProc proc, std::initializer_list<double> operands)
@@ -53,6 +67,8 @@ PsLine::PsLine(PsProc proc, std::initializer_list<double> operands)
 
 char* FormatPsLine(char* out, const PsLine& line) {
   switch (line.Proc) {
+    case PsProc::LinSquare:
+      return FormatSquareLine(out, line);
     case PsProc::Thermal:
       return FormatThermal(out, line);
     case PsProc::Slc0:
@@ -70,48 +86,45 @@ char* FormatPsLine(char* out, const PsLine& line) {
   }
 }
 
-PsLinePipeline::PsLinePipeline(TTextFile& output) : output_(output) {
-  for (Block& block : blocks_) {
-    block.Lines.reserve(kBlockLines);
-    block.Text.resize(kBlockLines * kMaxPsLineText);
-  }
+PsLinePipeline::PsLinePipeline(TTextFile& output) : output_(output), text_(kBlockLines * kMaxPsLineText) {
   try {
-    formatter_ = std::thread([this] { FormatLoop(); });
+    writer_ = std::thread([this] { WriteLoop(); });
   } catch (const std::system_error&) {
-    // Submit formats on this thread.
+    // Submit writes on this thread.
   }
 }
 
 PsLinePipeline::~PsLinePipeline() {
   Finish();
-  if (!formatter_.joinable()) return;
+  if (!writer_.joinable()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
-  formatter_.join();
+  writer_.join();
 }
 
-void PsLinePipeline::Format(Block& block) {
-  char* const begin = block.Text.data();
-  char* out = begin;
-  for (const PsLine& line : block.Lines) out = FormatPsLine(out, line);
-  block.TextSize = static_cast<std::size_t>(out - begin);
+void PsLinePipeline::Write(Block& block) {
+  char* out = text_.data();
+  for (std::size_t i = 0; i < block.Count; ++i) out = FormatPsLine(out, block.Lines[i]);
+  output_.WriteBytesQuietly(std::string_view(text_.data(), static_cast<std::size_t>(out - text_.data())));
+  if (output_.Failed()) failed_ = true;
+  block.Count = 0;
 }
 
-void PsLinePipeline::FormatLoop() {
+void PsLinePipeline::WriteLoop() {
   for (std::size_t next = 0;; next = (next + 1) % kBlocks) {
     Block& block = blocks_[next];
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return block.Stage == State::Queued || stopping_; });
-      if (block.Stage != State::Queued) return;
+      changed_.wait(lock, [&] { return block.Queued || stopping_; });
+      if (!block.Queued) return;
     }
-    Format(block);
+    Write(block);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      block.Stage = State::Formatted;
+      block.Queued = false;
     }
     changed_.notify_all();
   }
@@ -119,50 +132,27 @@ void PsLinePipeline::FormatLoop() {
 
 void PsLinePipeline::Submit() {
   Block& block = blocks_[filling_];
-  if (formatter_.joinable()) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      block.Stage = State::Queued;
-    }
-    changed_.notify_all();
-  } else {
-    Format(block);
-    block.Stage = State::Formatted;  // no other thread
-  }
-  ++queued_;
   filling_ = (filling_ + 1) % kBlocks;
-  // The block to fill next must be free; when it is not, it is the oldest.
-  for (;;) {
-    bool write;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      write = queued_ > 0 &&
-              (blocks_[oldest_].Stage == State::Formatted || blocks_[filling_].Stage != State::Free);
-    }
-    if (!write) break;
-    WriteOldest();
+  if (!writer_.joinable()) {
+    Write(block);
+    return;
   }
-}
-
-void PsLinePipeline::WriteOldest() {
-  Block& block = blocks_[oldest_];
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return block.Stage == State::Formatted; });
-  }
-  output_.WriteBytes(std::string_view(block.Text.data(), block.TextSize));
-  block.Lines.clear();
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    block.Stage = State::Free;
+    block.Queued = true;
   }
-  oldest_ = (oldest_ + 1) % kBlocks;
-  --queued_;
+  changed_.notify_all();
+  Block& next = blocks_[filling_];
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return !next.Queued; });
 }
 
 void PsLinePipeline::Finish() {
-  if (!blocks_[filling_].Lines.empty()) Submit();
-  while (queued_ > 0) WriteOldest();
+  if (blocks_[filling_].Count > 0) Submit();
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] {
+    return std::none_of(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.Queued; });
+  });
 }
 
 }  // namespace kovran

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +17,11 @@ namespace kovran {
 class TTextFile;
 
 /// The procedures of the prolog a primitive line calls. Thermal stands for the four
-/// "lcirc" lines of a thermal; Slc0 and Slc1 for "  0 slc" and "  1 slc".
-enum class PsProc : std::uint8_t { Lin, AQ, AR, AO, Lcirc, Fbox, OV, Thermal, Slc0, Slc1 };
+/// "lcirc" lines of a thermal; Slc0 and Slc1 for "  0 slc" and "  1 slc"; LinSquare
+/// for the line of a square aperture, lengthened by half its width at each end so that
+/// it covers the square at both ends, and the square itself ("AQ") when it has no
+/// length.
+enum class PsProc : std::uint8_t { Lin, AQ, AR, AO, Lcirc, Fbox, OV, Thermal, Slc0, Slc1, LinSquare };
 
 /// One primitive line before formatting: "  a b c ... NAME", each operand as IntStr
 /// prints it. A thermal holds x, y, ring radius and line width.
@@ -37,10 +41,11 @@ inline constexpr std::size_t kMaxPsLineText = 4 * (2 + 6 * 12 + 8 + 2);
 char* FormatPsLine(char* out, const PsLine& line);
 
 /// Takes the records of a drawing pass and writes their text to Output in the order
-/// they came, formatting them on a second thread (on the calling one when no thread can
-/// be started). All writing to Output happens on the calling thread, in Add and Finish,
-/// so a failure is reported as every write of the file reports it. Memory is a few
-/// fixed blocks, whatever the number of records.
+/// they came, formatting and writing them on a second thread (on the calling one when no
+/// thread can be started), so that the pass reads on meanwhile. Output belongs to the
+/// pipeline until Finish: a write failure shows as Failed here at once and is shown to
+/// the user by Output->ReportFailure after Finish. Memory is a few fixed blocks,
+/// whatever the number of records.
 class PsLinePipeline {
  public:
   explicit PsLinePipeline(TTextFile& output);
@@ -48,42 +53,40 @@ class PsLinePipeline {
   PsLinePipeline(const PsLinePipeline&) = delete;
   PsLinePipeline& operator=(const PsLinePipeline&) = delete;
 
-  void Add(const PsLine& line) {
+  void Add(PsProc proc, std::initializer_list<double> operands) {
     Block& block = blocks_[filling_];
-    block.Lines.push_back(line);
-    if (block.Lines.size() == kBlockLines) Submit();
+    block.Lines[block.Count++] = PsLine(proc, operands);
+    if (block.Count == kBlockLines) Submit();
   }
-  /// Writes the text of every record added so far; returns when it is in Output.
+  /// Returns when the text of every record added is in Output.
   void Finish();
+  /// A write to Output has failed.
+  bool Failed() const { return failed_.load(std::memory_order_relaxed); }
 
  private:
   static constexpr std::size_t kBlocks = 4;
   static constexpr std::size_t kBlockLines = 1024;
-  enum class State : std::uint8_t { Free, Queued, Formatted };
   struct Block {
-    std::vector<PsLine> Lines;
-    std::vector<char> Text;
-    std::size_t TextSize = 0;
-    State Stage = State::Free;
+    std::vector<PsLine> Lines = std::vector<PsLine>(kBlockLines);
+    std::size_t Count = 0;
+    bool Queued = false;  // handed to the thread, not yet written
   };
 
-  /// Queues the block being filled and moves on to the next, writing every block already
-  /// formatted, and waiting for the oldest when all are in use.
+  /// Hands the block being filled to the thread and waits until the next one is free.
   void Submit();
-  /// Waits until the oldest queued block is formatted and writes it.
-  void WriteOldest();
-  static void Format(Block& block);
-  void FormatLoop();
+  /// Formats the block into Text and writes it to Output.
+  void Write(Block& block);
+  void WriteLoop();
 
   TTextFile& output_;
   std::array<Block, kBlocks> blocks_;
+  std::vector<char> text_;   // the thread's: one block's text
   std::size_t filling_ = 0;  // the block Add fills
-  std::size_t oldest_ = 0;   // the oldest block queued and not yet written
-  std::size_t queued_ = 0;
+  std::atomic<bool> failed_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
-  std::thread formatter_;
+  std::thread writer_;
 };
 
 }  // namespace kovran
