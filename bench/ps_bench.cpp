@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -193,6 +194,40 @@ Measured Measure(const std::vector<std::string>& argv, const std::string& log, c
   return result;
 }
 
+/// Median time and largest peak of Runs alternating runs of the baseline and the
+/// conversion, each after a sync (the write-back of the board or of the last output
+/// must not fall into the next run) and each conversion writing a new output file.
+struct Alternated {
+  Measured Base;
+  Measured Conversion;
+};
+
+Alternated MeasureAlternating(int runs, const std::vector<std::string>& baseArgv,
+                              const std::vector<std::string>& convArgv, const std::string& output,
+                              const std::string& dir) {
+  std::vector<Measured> bases, conversions;
+  for (int run = 0; run < runs; ++run) {
+    ::sync();
+    bases.push_back(Measure(baseArgv, dir + "/baseline.log", dir));
+    fs::remove(output);
+    ::sync();
+    conversions.push_back(Measure(convArgv, dir + "/kovran.log", dir));
+  }
+  auto median = [](std::vector<Measured> all) {
+    Measured result = all.front();
+    std::vector<double> seconds;
+    for (const Measured& m : all) {
+      seconds.push_back(m.Seconds);
+      result.PeakKB = std::max(result.PeakKB, m.PeakKB);
+      if (m.Status != 0) result.Status = m.Status;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    result.Seconds = seconds[seconds.size() / 2];
+    return result;
+  };
+  return {median(bases), median(conversions)};
+}
+
 std::vector<double> Sizes(const std::string& list) {
   std::vector<double> sizes;
   std::size_t start = 0;
@@ -214,14 +249,17 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   std::string kovran = KOVRAN_BINARY;
   std::string keep;
+  int runs = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--size") sizeList = argv[i + 1];
     else if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
     else if (option == "--kovran") kovran = argv[i + 1];
     else if (option == "--keep") keep = argv[i + 1];
+    else if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else {
-      std::fprintf(stderr, "usage: %s [--size MB[,MB...]] [--seed N] [--kovran PATH] [--keep DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--size MB[,MB...]] [--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
+                   argv[0]);
       return 1;
     }
   }
@@ -241,7 +279,8 @@ int main(int argc, char** argv) {
   }
   const std::string self = fs::canonical("/proc/self/exe").string();
 
-  std::printf("kovran_bench: seed %llu, kovran %s\n", static_cast<unsigned long long>(seed), kovran.c_str());
+  std::printf("kovran_bench: seed %llu, kovran %s, PostScript: median of %d alternating runs\n",
+              static_cast<unsigned long long>(seed), kovran.c_str(), runs);
   std::printf("%8s %12s %13s %12s %15s %7s %10s\n", "input MB", "base MB/s", "base peak MB", "kovran MB/s",
               "kovran peak MB", "ratio", "output MB");
   int failures = 0;
@@ -252,9 +291,10 @@ int main(int argc, char** argv) {
     Generate(gerber, static_cast<std::uint64_t>(megabytes * 1e6), seed);
     const double inputMB = static_cast<double>(fs::file_size(gerber)) / 1e6;
 
-    const Measured base = Measure({self, "--baseline", gerber}, dir + "/baseline.log", dir);
     // /O2: the TOOL file BENCH.TOO beside the board defines every aperture, so nothing is asked.
-    const Measured conv = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", gerber}, dir + "/kovran.log", dir);
+    const auto [base, conv] = MeasureAlternating(runs, {self, "--baseline", gerber},
+                                                 {kovran, "/C=" + dir + "/BENCH.CFG", "/O2", gerber},
+                                                 dir + "/BENCH.PS", dir);
     const double outputMB = fs::exists(dir + "/BENCH.PS") ? static_cast<double>(fs::file_size(dir + "/BENCH.PS")) / 1e6 : 0.0;
     if (base.Status != 0 || conv.Status != 0 || outputMB == 0.0) {
       std::fprintf(stderr, "run failed: baseline %d, kovran %d (see %s)\n", base.Status, conv.Status, dir.c_str());

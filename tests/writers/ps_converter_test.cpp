@@ -153,14 +153,22 @@ TEST_F(PsConvert, PrologLinesAreCopiedWholeWhateverTheirLineEnds) {
   EXPECT_EQ(OutputLines()[10], "% Seitenformat");
 }
 
+// The disk fills at the first write: for a small board when the file is closed, for a
+// large one while the drawing pass writes.
 TEST_F(PsConvert, AFullDiskIsOneMessageAndAnAbortedConversion) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  BatchMode = false;
-  ui_.OutputNames = {"/dev/full"};
-  auto ps = Convert({"D18", "X0Y0D03"});
-  EXPECT_TRUE(ps->Aborted);
-  EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei /dev/full  !"});
-  EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
+  std::vector<std::string> large{"D18"};
+  for (int i = 0; i < 8000; ++i) large.push_back("X" + std::to_string(i) + "Y0D03");
+  for (const std::vector<std::string>& board : {std::vector<std::string>{"D18", "X0Y0D03"}, large}) {
+    SCOPED_TRACE(board.size());
+    ui_.Messages.clear();
+    BatchMode = false;
+    ui_.OutputNames = {"/dev/full"};
+    auto ps = Convert(board);
+    EXPECT_TRUE(ps->Aborted);
+    EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei /dev/full  !"});
+    EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
+  }
 }
 
 TEST_F(PsConvert, AnOutputThatCannotBeCreatedAbortsBeforeAnything) {
