@@ -34,8 +34,10 @@ class ExtentReading : public GerberPass {
 
   /// The whole file: its lead and then its chunks, or in one go when it is not cut.
   void ReadFile(const ExtentChunking& chunking) {
-    const std::vector<std::uint64_t> bounds = PlanChunks(converter_.Input->Descriptor(), chunking);
-    if (bounds.empty() || converter_.Input->Position() != 0) {
+    const std::vector<std::uint64_t> bounds = converter_.Input->Position() == 0
+                                                  ? PlanChunks(converter_.Input->Descriptor(), chunking)
+                                                  : std::vector<std::uint64_t>{};
+    if (bounds.empty()) {
       Run();
       return;
     }

@@ -1,7 +1,5 @@
 #include "writers/ps_converter.h"
 
-#include <algorithm>
-#include <cmath>
 #include <numbers>
 
 #include "files/file_messages.h"
