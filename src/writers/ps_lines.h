@@ -66,7 +66,9 @@ class PsLinePipeline {
  private:
   static constexpr std::size_t kBlocks = 4;
   static constexpr std::size_t kBlockLines = 1024;
-  struct Block {
+  // Each block, and what only the adding thread touches, on cache lines of its own: the
+  // other thread's writes to a neighbour would otherwise cost Add a cache miss.
+  struct alignas(64) Block {
     std::vector<PsLine> Lines = std::vector<PsLine>(kBlockLines);
     std::size_t Count = 0;
     bool Queued = false;  // handed to the thread, not yet written
@@ -80,8 +82,8 @@ class PsLinePipeline {
 
   TTextFile& output_;
   std::array<Block, kBlocks> blocks_;
-  std::vector<char> text_;   // the thread's: one block's text
-  std::size_t filling_ = 0;  // the block Add fills
+  alignas(64) std::size_t filling_ = 0;  // the block Add fills
+  alignas(64) std::vector<char> text_;   // the thread's: one block's text
   std::atomic<bool> failed_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
