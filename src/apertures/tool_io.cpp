@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "files/file_access.h"
 #include "platform/os/device.h"
 
 namespace kovran {
@@ -9,7 +10,6 @@ namespace kovran {
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
-constexpr int kCtrlZ = 26;
 
 // A name holding a NUL byte would open another, shorter name.
 bool UsableName(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }

@@ -51,4 +51,12 @@ ScopedProbeOverride::ScopedProbeOverride(Probe probe) : previous_(std::move(Prob
 
 ScopedProbeOverride::~ScopedProbeOverride() { ProbeOverride() = std::move(previous_); }
 
+ssize_t ReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+  ssize_t got;
+  do {
+    got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
 }  // namespace kovran

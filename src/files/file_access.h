@@ -2,6 +2,10 @@
 // replace, and opening by name.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +23,13 @@ int ProbeFile(const std::string& name, FileAccess access);
 /// creating): the descriptor, or -errno. A name holding a NUL byte is refused with
 /// -EINVAL, since the system call would see another, shorter name.
 int OpenFile(const std::string& name, int flags);
+
+/// The byte at which the data of a text or Gerber file end, whatever follows it.
+inline constexpr char kCtrlZ = 26;
+
+/// pread(2) of up to Size bytes at Offset, repeated when a signal interrupts it: the
+/// count read, 0 at the end of the file, -1 on an error (errno set).
+ssize_t ReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset);
 
 /// While alive, ProbeFile answers through `probe`: a test's file that refuses access
 /// even to root. Not nested, not thread-safe.

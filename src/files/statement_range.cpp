@@ -1,21 +1,13 @@
 #include "files/statement_range.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "files/file_access.h"
 #include "files/statement_scanner.h"
 #include "files/text_file.h"
 
 namespace kovran {
-
-namespace {
-
-constexpr char kCtrlZ = 26;
-
-}  // namespace
 
 TStatementRange::TStatementRange(int fd, std::uint64_t begin, std::uint64_t end)
     : fd_(fd), end_(std::max(begin, end)), buffer_(std::size_t{kBulkBufKB} * 1024), bufStart_(begin) {}
@@ -30,10 +22,7 @@ bool TStatementRange::Refill() {
   bufPos_ = bufLen_ = 0;
   if (failed_ || bufStart_ >= end_) return false;
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), end_ - bufStart_));
-  ssize_t got;
-  do {
-    got = ::pread(fd_, buffer_.data(), want, static_cast<off_t>(bufStart_));
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got = ReadAt(fd_, buffer_.data(), want, bufStart_);
   if (got <= 0 || std::memchr(buffer_.data(), kCtrlZ, static_cast<std::size_t>(got)) != nullptr) {
     failed_ = true;
     return false;

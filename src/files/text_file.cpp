@@ -16,8 +16,6 @@ namespace kovran {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
-
 std::size_t ClampedBufSize(unsigned bufKB) { return std::clamp(bufKB, 1u, 63u) * std::size_t{1024}; }
 
 }  // namespace

@@ -1,17 +1,16 @@
 #include "gerber/extent_chunks.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "core/ordered_jobs.h"
+#include "files/file_access.h"
 #include "files/statement_file.h"
 #include "files/statement_range.h"
 #include "gerber/gerber_pass.h"
@@ -21,23 +20,12 @@ namespace kovran {
 
 namespace {
 
-constexpr char kCtrlZ = 26;
 constexpr unsigned kMaxThreads = 64;
 // Statements a chunk reads twice, from two guesses, before it gives up finding a state
 // its start no longer changes (a file in incremental coordinates never gives one).
 constexpr int kMaxUnsettled = 256;
 // Statements between two looks at the cancel flag.
 constexpr std::uint64_t kCancelPollEvery = 4096;
-
-/// Reads up to Size bytes at Offset; the count read, 0 at the end of the file, -1 on an
-/// error.
-ssize_t ReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
-  ssize_t got;
-  do {
-    got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
 
 /// One part of the file as the planner needs it: its "%" count before the data end.
 struct PartScan {
