@@ -6,6 +6,7 @@
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -157,7 +158,11 @@ std::vector<std::uint64_t> PlanChunks(int fd, const ExtentChunking& chunking) {
   std::vector<PartScan> scans(starts.size());
   {
     OrderedJobs jobs(scans.size(), threads, [&](std::size_t i) {
-      scans[i] = ScanPart(fd, starts[i], i + 1 < starts.size() ? starts[i + 1] : size);
+      try {
+        scans[i] = ScanPart(fd, starts[i], i + 1 < starts.size() ? starts[i + 1] : size);
+      } catch (const std::bad_alloc&) {
+        scans[i].Failed = true;  // no plan: the pass reads the file in one go
+      }
     });
     jobs.WaitAll();
   }
@@ -185,7 +190,13 @@ std::vector<std::uint64_t> PlanChunks(int fd, const ExtentChunking& chunking) {
 
 ChunkReaders::ChunkReaders(Job job, unsigned threads)
     : job_(std::move(job)), results_(job_.Bounds.size() < 2 ? 0 : job_.Bounds.size() - 1) {
-  jobs_ = std::make_unique<OrderedJobs>(results_.size(), ChunkThreads(threads), [this](std::size_t k) { Read(k); });
+  jobs_ = std::make_unique<OrderedJobs>(results_.size(), ChunkThreads(threads), [this](std::size_t k) {
+    try {
+      Read(k);
+    } catch (const std::bad_alloc&) {
+      results_[k] = ChunkResult{};  // not usable: the pass reads the chunk itself
+    }
+  });
 }
 
 ChunkReaders::~ChunkReaders() {
