@@ -64,8 +64,8 @@ class PsLinePipeline {
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
 
  private:
-  static constexpr std::size_t kBlocks = 4;
-  static constexpr std::size_t kBlockLines = 1024;
+  static constexpr std::size_t kBlocks = 8;
+  static constexpr std::size_t kBlockLines = 2048;
   // Each block, and what only the adding thread touches, on cache lines of its own: the
   // other thread's writes to a neighbour would otherwise cost Add a cache miss.
   struct alignas(64) Block {
