@@ -41,8 +41,10 @@ class Batch : public KovranInTmux {
 
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// Long: the key, typed once the window rows show, must reach the drawing pass before it
+// ends (about a third of a second for these 32 MB, more in a sanitizer build).
 TEST_F(Batch, AKeyDuringALongConversionAsksAndAbbruchEndsIt) {
-  WriteBoard("LANG", 2000);
+  WriteBoard("LANG", 10000);
   Start("/C=EXAMPLE.CFG LANG.GRB");
   ASSERT_TRUE(tmux->WaitForText("Ausgabe-Fenster (mm)")) << tmux->Screen();
   const std::string screen = tmux->Screen();
@@ -60,7 +62,7 @@ TEST_F(Batch, AKeyDuringALongConversionAsksAndAbbruchEndsIt) {
 }
 
 TEST_F(Batch, NeinLetsTheConversionGoOnToItsEnd) {
-  WriteBoard("LANG", 2000);
+  WriteBoard("LANG", 10000);
   Start("/C=EXAMPLE.CFG LANG.GRB");
   ASSERT_TRUE(tmux->WaitForText("Ausgabe-Fenster (mm)"));
   tmux->Type("x");
