@@ -76,7 +76,7 @@ class PsLinePipeline {
 
   /// Hands the block being filled to the thread and waits until the next one is free.
   void Submit();
-  /// Formats the block into Text and writes it to Output.
+  /// Formats the block into text_ and writes it to Output.
   void Write(Block& block);
   void WriteLoop();
 
