@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -228,6 +229,27 @@ Alternated MeasureAlternating(int runs, const std::vector<std::string>& baseArgv
   return {median(bases), median(conversions)};
 }
 
+/// One conversion of the board to another format (Switch /KG or /KD, Ext its output's
+/// extension and name in messages) and the size of its output; Bytes is 0, with the
+/// failure reported, when the run failed or wrote nothing.
+struct FormatRun {
+  Measured Run;
+  std::uintmax_t Bytes = 0;
+};
+
+FormatRun RunFormat(const std::string& kovran, const std::string& formatSwitch, const std::string& ext,
+                    const std::string& gerber, const std::string& dir) {
+  std::string lower = ext;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  FormatRun run;
+  run.Run = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", formatSwitch, gerber}, dir + "/kovran-" + lower + ".log",
+                    dir);
+  const std::string output = dir + "/BENCH." + ext;
+  if (run.Run.Status == 0 && fs::exists(output)) run.Bytes = fs::file_size(output);
+  if (run.Bytes == 0) std::fprintf(stderr, "%s run failed: kovran %d (see %s)\n", ext.c_str(), run.Run.Status, dir.c_str());
+  return run;
+}
+
 std::vector<double> Sizes(const std::string& list) {
   std::vector<double> sizes;
   std::size_t start = 0;
@@ -309,10 +331,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // The same board to DXF (/KG), with the drawing's size per statement of the input.
-    const Measured dxf = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", "/KG", gerber}, dir + "/kovran-dxf.log", dir);
-    const std::uintmax_t dxfBytes = fs::exists(dir + "/BENCH.DXF") ? fs::file_size(dir + "/BENCH.DXF") : 0;
-    if (dxf.Status != 0 || dxfBytes == 0) {
-      std::fprintf(stderr, "DXF run failed: kovran %d (see %s)\n", dxf.Status, dir.c_str());
+    const FormatRun dxf = RunFormat(kovran, "/KG", "DXF", gerber, dir);
+    const std::uintmax_t dxfBytes = dxf.Bytes;
+    if (dxfBytes == 0) {
       ++failures;
       keep = dir;
       continue;
@@ -320,26 +341,25 @@ int main(int argc, char** argv) {
     const std::uint64_t statements = CountStatements(gerber);
     char row[160];
     std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %8.1f %15.1f", inputMB,
-                  static_cast<unsigned long long>(statements), inputMB / dxf.Seconds,
-                  static_cast<double>(dxf.PeakKB) / 1024.0, inputMB / dxf.Seconds / baseRate,
+                  static_cast<unsigned long long>(statements), inputMB / dxf.Run.Seconds,
+                  static_cast<double>(dxf.Run.PeakKB) / 1024.0, inputMB / dxf.Run.Seconds / baseRate,
                   static_cast<double>(dxfBytes) / 1e6,
                   static_cast<double>(dxfBytes) / static_cast<double>(statements == 0 ? 1 : statements));
     dxfRows.emplace_back(row);
 
     // The same board to BLD (/KD). A drawing holds at most 55001 records of 37 bytes:
     // past that the conversion ends as aborted after the extent pass read the whole file.
-    const Measured bld = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", "/KD", gerber}, dir + "/kovran-bld.log", dir);
-    const std::uintmax_t bldBytes = fs::exists(dir + "/BENCH.BLD") ? fs::file_size(dir + "/BENCH.BLD") : 0;
-    if (bld.Status != 0 || bldBytes == 0) {
-      std::fprintf(stderr, "BLD run failed: kovran %d (see %s)\n", bld.Status, dir.c_str());
+    const FormatRun bld = RunFormat(kovran, "/KD", "BLD", gerber, dir);
+    const std::uintmax_t bldBytes = bld.Bytes;
+    if (bldBytes == 0) {
       ++failures;
       keep = dir;
       continue;
     }
     const std::uintmax_t records = bldBytes / 37;
     std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %9llu %6s", inputMB,
-                  static_cast<unsigned long long>(statements), inputMB / bld.Seconds,
-                  static_cast<double>(bld.PeakKB) / 1024.0, inputMB / bld.Seconds / baseRate,
+                  static_cast<unsigned long long>(statements), inputMB / bld.Run.Seconds,
+                  static_cast<double>(bld.Run.PeakKB) / 1024.0, inputMB / bld.Run.Seconds / baseRate,
                   static_cast<unsigned long long>(records), records > 55000 ? "yes" : "no");
     bldRows.emplace_back(row);
   }
