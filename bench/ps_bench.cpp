@@ -42,7 +42,9 @@ class Random {
     return z ^ (z >> 31);
   }
   /// Uniform in lo..hi.
-  long Range(long lo, long hi) { return lo + static_cast<long>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+  long Range(long lo, long hi) {
+    return lo + static_cast<long>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
+  }
 
  private:
   std::uint64_t state_;
@@ -81,17 +83,28 @@ void Generate(const std::string& path, std::uint64_t bytes, std::uint64_t seed) 
   put("G90*\r\nG01*\r\n");
   while (written < bytes) {
     switch (random.Range(0, 9)) {
-      case 0: case 1: case 2: case 3: {  // a long track, Manhattan and 45 degrees
+      case 0:
+      case 1:
+      case 2:
+      case 3: {  // a long track, Manhattan and 45 degrees
         put("D%ld*\r\n", random.Range(10, 12));
         long x = random.Range(0, kBoard), y = random.Range(0, kBoard);
         put("X%ldY%ldD02*\r\n", x, y);
         for (long n = random.Range(20, 60); n > 0; --n) {
           const long step = random.Range(10, 400);
           switch (random.Range(0, 3)) {
-            case 0: x += step; break;
-            case 1: y += step; break;
-            case 2: x += step, y += step; break;
-            default: x -= step, y += step; break;
+            case 0:
+              x += step;
+              break;
+            case 1:
+              y += step;
+              break;
+            case 2:
+              x += step, y += step;
+              break;
+            default:
+              x -= step, y += step;
+              break;
           }
           x = (x % kBoard + kBoard) % kBoard;
           y = (y % kBoard + kBoard) % kBoard;
@@ -99,7 +112,9 @@ void Generate(const std::string& path, std::uint64_t bytes, std::uint64_t seed) 
         }
         break;
       }
-      case 4: case 5: case 6: {  // an array of pads
+      case 4:
+      case 5:
+      case 6: {  // an array of pads
         put("D%ld*\r\n", random.Range(13, 18));
         const long x0 = random.Range(0, kBoard - 2000), y0 = random.Range(0, kBoard - 2000);
         const long rows = random.Range(2, 8), cols = random.Range(4, 20), pitch = random.Range(50, 100);
@@ -110,7 +125,8 @@ void Generate(const std::string& path, std::uint64_t bytes, std::uint64_t seed) 
       case 7: {  // a row of single pads along a track
         put("D13*\r\n");
         const long y = random.Range(0, kBoard);
-        for (long x = random.Range(0, 1000); x < kBoard; x += random.Range(100, 900)) put("X%ldY%ldD03*\r\n", x, y);
+        for (long x = random.Range(0, 1000); x < kBoard; x += random.Range(100, 900))
+          put("X%ldY%ldD03*\r\n", x, y);
         break;
       }
       default: {  // a wave of half circles, multi-quadrant
@@ -242,11 +258,12 @@ FormatRun RunFormat(const std::string& kovran, const std::string& formatSwitch, 
   std::string lower = ext;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   FormatRun run;
-  run.Run = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", formatSwitch, gerber}, dir + "/kovran-" + lower + ".log",
-                    dir);
+  run.Run = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", formatSwitch, gerber},
+                    dir + "/kovran-" + lower + ".log", dir);
   const std::string output = dir + "/BENCH." + ext;
   if (run.Run.Status == 0 && fs::exists(output)) run.Bytes = fs::file_size(output);
-  if (run.Bytes == 0) std::fprintf(stderr, "%s run failed: kovran %d (see %s)\n", ext.c_str(), run.Run.Status, dir.c_str());
+  if (run.Bytes == 0)
+    std::fprintf(stderr, "%s run failed: kovran %d (see %s)\n", ext.c_str(), run.Run.Status, dir.c_str());
   return run;
 }
 
@@ -274,13 +291,19 @@ int main(int argc, char** argv) {
   int runs = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--size") sizeList = argv[i + 1];
-    else if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-    else if (option == "--kovran") kovran = argv[i + 1];
-    else if (option == "--keep") keep = argv[i + 1];
-    else if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    if (option == "--size")
+      sizeList = argv[i + 1];
+    else if (option == "--seed")
+      seed = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (option == "--kovran")
+      kovran = argv[i + 1];
+    else if (option == "--keep")
+      keep = argv[i + 1];
+    else if (option == "--runs")
+      runs = std::max(1, std::atoi(argv[i + 1]));
     else {
-      std::fprintf(stderr, "usage: %s [--size MB[,MB...]] [--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--size MB[,MB...]] [--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
                    argv[0]);
       return 1;
     }
@@ -295,8 +318,8 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   {
     const kovran::TSettings::Record config = kovran::TSettings{}.Encode();
-    std::ofstream(dir + "/BENCH.CFG", std::ios::binary).write(reinterpret_cast<const char*>(config.data()),
-                                                              static_cast<std::streamsize>(config.size()));
+    std::ofstream(dir + "/BENCH.CFG", std::ios::binary)
+        .write(reinterpret_cast<const char*>(config.data()), static_cast<std::streamsize>(config.size()));
     std::ofstream(dir + "/BENCH.TOO", std::ios::binary) << kToolFile;
   }
   const std::string self = fs::canonical("/proc/self/exe").string();
@@ -314,19 +337,22 @@ int main(int argc, char** argv) {
     const double inputMB = static_cast<double>(fs::file_size(gerber)) / 1e6;
 
     // /O2: the TOOL file BENCH.TOO beside the board defines every aperture, so nothing is asked.
-    const auto [base, conv] = MeasureAlternating(runs, {self, "--baseline", gerber},
-                                                 {kovran, "/C=" + dir + "/BENCH.CFG", "/O2", gerber},
-                                                 dir + "/BENCH.PS", dir);
-    const double outputMB = fs::exists(dir + "/BENCH.PS") ? static_cast<double>(fs::file_size(dir + "/BENCH.PS")) / 1e6 : 0.0;
+    const auto [base, conv] =
+        MeasureAlternating(runs, {self, "--baseline", gerber},
+                           {kovran, "/C=" + dir + "/BENCH.CFG", "/O2", gerber}, dir + "/BENCH.PS", dir);
+    const double outputMB =
+        fs::exists(dir + "/BENCH.PS") ? static_cast<double>(fs::file_size(dir + "/BENCH.PS")) / 1e6 : 0.0;
     if (base.Status != 0 || conv.Status != 0 || outputMB == 0.0) {
-      std::fprintf(stderr, "run failed: baseline %d, kovran %d (see %s)\n", base.Status, conv.Status, dir.c_str());
+      std::fprintf(stderr, "run failed: baseline %d, kovran %d (see %s)\n", base.Status, conv.Status,
+                   dir.c_str());
       ++failures;
       keep = dir;
       continue;
     }
     const double baseRate = inputMB / base.Seconds;
     const double convRate = inputMB / conv.Seconds;
-    std::printf("%8.1f %12.1f %13.1f %12.1f %15.1f %7.3f %10.1f\n", inputMB, baseRate, static_cast<double>(base.PeakKB) / 1024.0, convRate,
+    std::printf("%8.1f %12.1f %13.1f %12.1f %15.1f %7.3f %10.1f\n", inputMB, baseRate,
+                static_cast<double>(base.PeakKB) / 1024.0, convRate,
                 static_cast<double>(conv.PeakKB) / 1024.0, convRate / baseRate, outputMB);
     std::fflush(stdout);
 
@@ -364,13 +390,13 @@ int main(int argc, char** argv) {
     bldRows.emplace_back(row);
   }
   if (!dxfRows.empty()) {
-    std::printf("\nDXF (/KG):\n%8s %11s %10s %12s %7s %8s %15s\n", "input MB", "statements", "DXF MB/s", "DXF peak MB",
-                "ratio", "DXF MB", "DXF B/statement");
+    std::printf("\nDXF (/KG):\n%8s %11s %10s %12s %7s %8s %15s\n", "input MB", "statements", "DXF MB/s",
+                "DXF peak MB", "ratio", "DXF MB", "DXF B/statement");
     for (const std::string& row : dxfRows) std::printf("%s\n", row.c_str());
   }
   if (!bldRows.empty()) {
-    std::printf("\nBLD (/KD):\n%8s %11s %10s %12s %7s %9s %6s\n", "input MB", "statements", "BLD MB/s", "BLD peak MB",
-                "ratio", "records", "limit");
+    std::printf("\nBLD (/KD):\n%8s %11s %10s %12s %7s %9s %6s\n", "input MB", "statements", "BLD MB/s",
+                "BLD peak MB", "ratio", "records", "limit");
     for (const std::string& row : bldRows) std::printf("%s\n", row.c_str());
   }
   if (keep.empty()) fs::remove_all(dir);

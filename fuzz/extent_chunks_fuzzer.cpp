@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(gerber, size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
   ResetSettingsAndGlobals();
   Settings.ConvertFlags = options & 1;
-  const ExtentChunking chunks{1u + (options >> 1 & 7u) * 9u, 4u + (options >> 4 & 3u) * 11u, 2u + (options >> 6)};
+  const ExtentChunking chunks{1u + (options >> 1 & 7u) * 9u, 4u + (options >> 4 & 3u) * 11u,
+                              2u + (options >> 6)};
   const ExtentChunking oneReading{0, std::uint64_t{1} << 40, 1};
   if (!(RunPass(gerber, chunks) == RunPass(gerber, oneReading))) std::abort();
   return 0;

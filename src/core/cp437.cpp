@@ -46,7 +46,8 @@ const ReverseTable& Reverse() {
   static const ReverseTable table = [] {
     ReverseTable t{};
     std::size_t n = 0;
-    for (std::size_t i = 0; i < kHighHalf.size(); ++i) t[n++] = {kHighHalf[i], static_cast<std::uint8_t>(0x80 + i)};
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i)
+      t[n++] = {kHighHalf[i], static_cast<std::uint8_t>(0x80 + i)};
     for (const auto& alias : kAliases) t[n++] = alias;
     std::sort(t.begin(), t.end());
     return t;

@@ -67,7 +67,8 @@ std::string FixedText(double x, int width, int decimals) {
   const double magnitude = std::min(std::fabs(x), kLargestReal);
   std::string text = RoundedDigits(magnitude, decimals);
   if (negative) text.insert(text.begin(), '-');
-  if (text.size() < static_cast<std::size_t>(width)) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  if (text.size() < static_cast<std::size_t>(width))
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   return text;
 }
 

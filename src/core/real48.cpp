@@ -31,7 +31,7 @@ Real48Bytes EncodeReal48(double value) {
   const bool negative = (bits >> 63) != 0;
   const int exponentField = static_cast<int>((bits >> 52) & 0x7FF);
   if (exponentField == 0x7FF) return Largest(negative);  // infinity
-  if (exponentField == 0) return Real48Bytes{};           // zero or far below the format's range
+  if (exponentField == 0) return Real48Bytes{};          // zero or far below the format's range
 
   std::uint64_t fraction = (bits & ((std::uint64_t{1} << 52) - 1)) >> kDroppedBits;
   const std::uint64_t rest = bits & ((std::uint64_t{1} << kDroppedBits) - 1);
@@ -57,8 +57,8 @@ double DecodeReal48(const std::uint8_t* bytes) {
   const bool negative = (fraction >> kFractionBits) != 0;
   fraction &= kFractionMask;
   // 40 significant bits and exponents −128..126 fit a double exactly.
-  const double magnitude =
-      std::ldexp(static_cast<double>((std::uint64_t{1} << kFractionBits) | fraction), exponent - kBias - kFractionBits);
+  const double magnitude = std::ldexp(static_cast<double>((std::uint64_t{1} << kFractionBits) | fraction),
+                                      exponent - kBias - kFractionBits);
   return negative ? -magnitude : magnitude;
 }
 

@@ -28,7 +28,8 @@ void RecordWriter::Integer(std::int16_t value) { Word(static_cast<std::uint16_t>
 void RecordWriter::LongInt(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                 static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+                                 static_cast<std::uint8_t>(bits >> 16),
+                                 static_cast<std::uint8_t>(bits >> 24)};
   Raw(bytes);
 }
 

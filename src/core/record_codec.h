@@ -22,7 +22,9 @@ class RecordWriter {
   void Real(double value);  // six-byte real
   void Raw(std::span<const std::uint8_t> bytes);
   template <std::size_t N>
-  void String(const ShortString<N>& text) { Raw(text.Bytes()); }
+  void String(const ShortString<N>& text) {
+    Raw(text.Bytes());
+  }
 
   std::size_t Position() const { return pos_; }
 

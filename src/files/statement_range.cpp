@@ -21,7 +21,8 @@ bool TStatementRange::Refill() {
   bufStart_ += bufLen_;
   bufPos_ = bufLen_ = 0;
   if (failed_ || bufStart_ >= end_) return false;
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), end_ - bufStart_));
+  const std::size_t want =
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), end_ - bufStart_));
   const ssize_t got = ReadAt(fd_, buffer_.data(), want, bufStart_);
   if (got <= 0 || std::memchr(buffer_.data(), kCtrlZ, static_cast<std::size_t>(got)) != nullptr) {
     failed_ = true;

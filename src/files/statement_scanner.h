@@ -101,7 +101,6 @@ inline std::size_t TakeSimpleStatement(std::string_view bytes, std::string& stat
   return static_cast<std::size_t>(p + 1 - bytes.data());
 }
 
-
 /// One statement by the rules of TStatementFile::ReadLine from a source that hands out
 /// its unread bytes: Buffered() (refilled when empty; empty at the end of the data or
 /// after a read error), Consume(n), Failed() and SetAtEnd(bool).

@@ -84,7 +84,7 @@ class DrawingReading : public GerberPass {
 
  private:
   std::uint8_t mode_;
-  TApertureInForce aperture_;  // before the first select: width 0.1 (output units), round
+  TApertureInForce aperture_;              // before the first select: width 0.1 (output units), round
   RecentCodes<TApertureInForce> inForce_;  // this pass's lookups in UsedApertures
 };
 

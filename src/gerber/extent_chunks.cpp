@@ -40,7 +40,8 @@ PartScan ScanPart(int fd, std::uint64_t from, std::uint64_t to) {
   PartScan scan;
   std::vector<char> buffer(std::size_t{64} * 1024);
   for (std::uint64_t at = from; at < to;) {
-    const ssize_t got = ReadAt(fd, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)), at);
+    const ssize_t got = ReadAt(fd, buffer.data(),
+                               static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)), at);
     if (got <= 0) {
       scan.Failed = true;
       return scan;
@@ -68,7 +69,9 @@ std::uint64_t FindBoundary(int fd, std::uint64_t from, bool inBlock, std::uint64
   std::array<char, 4096> buffer;
   bool started = false;
   for (std::uint64_t at = from; at < dataEnd;) {
-    const ssize_t got = ReadAt(fd, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), dataEnd - at)), at);
+    const ssize_t got =
+        ReadAt(fd, buffer.data(),
+               static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), dataEnd - at)), at);
     if (got <= 0) return 0;
     for (ssize_t i = 0; i < got; ++i) {
       const char c = buffer[static_cast<std::size_t>(i)];
@@ -253,7 +256,8 @@ void ChunkReaders::Read(std::size_t k) {
       break;
     }
   }
-  if (result.StoppedBy == ChunkResult::Stop::Bound && input.AtEnd()) result.StoppedBy = ChunkResult::Stop::DataEnd;
+  if (result.StoppedBy == ChunkResult::Stop::Bound && input.AtEnd())
+    result.StoppedBy = ChunkResult::Stop::DataEnd;
   result.EndState = exact.interpreter.Snapshot();
   result.Usable = true;
 }

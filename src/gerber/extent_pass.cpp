@@ -42,8 +42,8 @@ class ExtentReading : public GerberPass {
       return;
     }
     if (!Run(bounds.front())) return;
-    ChunkReaders chunks({converter_.Input->Descriptor(), bounds, interpreter_.Snapshot(), interpreter_.Frame(),
-                         FlashNFlyAllowed(), empty_},
+    ChunkReaders chunks({converter_.Input->Descriptor(), bounds, interpreter_.Snapshot(),
+                         interpreter_.Frame(), FlashNFlyAllowed(), empty_},
                         chunking.Threads);
     for (std::size_t k = 0; k < chunks.Count(); ++k) {
       if (!TakeChunk(chunks.Wait(k), bounds[k + 1])) return;

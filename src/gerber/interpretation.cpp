@@ -22,7 +22,9 @@ bool ArcGiven(const TPassState& state, const TGerberStatement& stmt) {
   return state.Interp != kLinear && stmt.HasI && stmt.HasJ;
 }
 
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 }  // namespace
 

@@ -65,7 +65,8 @@ std::string TableFileFor(std::string_view gerberName) {
 /// Writes the table beside the table file and renames it over the file, so a failed
 /// write leaves the old table whole. A failure is reported as the file's write error.
 void SaveTable(const TApertureTable& table, const std::string& tableName) {
-  if (ReplaceFile(tableName, [&table](const std::string& newFile) { return table.SaveToFile(newFile); })) return;
+  if (ReplaceFile(tableName, [&table](const std::string& newFile) { return table.SaveToFile(newFile); }))
+    return;
   file_messages::ShowFileError(file_messages::kWriteError, tableName);
 }
 

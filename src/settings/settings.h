@@ -12,38 +12,38 @@
 namespace kovran {
 
 struct TSettings {
-  std::uint16_t OutputKind = 0;     // 0 PostScript, 1 DXF, 2 BLD
-  std::uint16_t ApertureUnit = 0;   // 0 mm, 1 mil
-  std::uint16_t ConvertFlags = 0;   // bit 0: Flash'n Fly allowed
+  std::uint16_t OutputKind = 0;      // 0 PostScript, 1 DXF, 2 BLD
+  std::uint16_t ApertureUnit = 0;    // 0 mm, 1 mil
+  std::uint16_t ConvertFlags = 0;    // bit 0: Flash'n Fly allowed
   double GerberResolution = 0.0254;  // mm per Gerber unit
   ShortString<79> ApertureFileName{"KOVRAN.COD"};
   double PsScale = 1.0;
-  double PsMargin = 7.5;             // mm
-  std::uint16_t PsTarget = 0;        // 0 file, 1 LPT1, 2 LPT2
-  std::uint16_t PsAlign = 0;         // 0 left-aligned, 1 centred
-  std::uint16_t PsOptions = 0;       // bit 0 inverse, bit 1 mirrored
-  double PsInnerDiameter = 0.0;      // mm
-  double BldOffsetX = 2.54;          // mm
-  double BldOffsetY = 2.54;          // mm
+  double PsMargin = 7.5;                // mm
+  std::uint16_t PsTarget = 0;           // 0 file, 1 LPT1, 2 LPT2
+  std::uint16_t PsAlign = 0;            // 0 left-aligned, 1 centred
+  std::uint16_t PsOptions = 0;          // bit 0 inverse, bit 1 mirrored
+  double PsInnerDiameter = 0.0;         // mm
+  double BldOffsetX = 2.54;             // mm
+  double BldOffsetY = 2.54;             // mm
   double BldEditorResolution = 0.0254;  // mm
   std::int32_t BldTraceLayer = 1;
   std::int32_t BldPadLayer = 3;
-  double DxfOffsetX = 2.54;          // mm
-  double DxfOffsetY = 2.54;          // mm
+  double DxfOffsetX = 2.54;  // mm
+  double DxfOffsetY = 2.54;  // mm
   ShortString<15> DxfTraceLayer{"Unten"};
   std::int32_t DxfTraceColor = 1;
   ShortString<15> DxfPadLayer{"Augen"};
   std::int32_t DxfPadColor = 2;
-  std::uint16_t ToolFormat = 0;      // 0 none, 1 before 2.5, 2 version 2.5 and later
-  std::uint16_t OvalMark = 0;        // 0 "V", 1 "O"
+  std::uint16_t ToolFormat = 0;  // 0 none, 1 before 2.5, 2 version 2.5 and later
+  std::uint16_t OvalMark = 0;    // 0 "V", 1 "O"
   ShortString<4> GerberExt{".GRB"};
   ShortString<4> ToolExt{".TOO"};
-  ShortString<4> Reserved{".PLT"};   // kept and written back unchanged
-  double PlotScaleX = 0.0;           // percent
-  double PlotScaleY = 0.0;           // percent
-  double PlotSkewX = 0.0;            // mm
-  double PlotSkewY = 0.0;            // mm
-  std::int32_t FilmWidth = 305;      // mm
+  ShortString<4> Reserved{".PLT"};  // kept and written back unchanged
+  double PlotScaleX = 0.0;          // percent
+  double PlotScaleY = 0.0;          // percent
+  double PlotSkewX = 0.0;           // mm
+  double PlotSkewY = 0.0;           // mm
+  std::int32_t FilmWidth = 305;     // mm
 
   static constexpr std::size_t kRecordSize = 241;
   using Record = std::array<std::uint8_t, kRecordSize>;

@@ -51,7 +51,8 @@ class UniqueFd {
 UniqueFd OpenForUpdate(const std::string& path) {
   UniqueFd file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status {};
-  if (!file || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & S_IWUSR) == 0) {
+  if (!file || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      (status.st_mode & S_IWUSR) == 0) {
     return UniqueFd(-1);
   }
   return file;

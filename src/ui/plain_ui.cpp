@@ -14,10 +14,14 @@ namespace {
 
 std::string_view ButtonLabel(std::uint16_t command) {
   switch (command) {
-    case cmOK: return "OK";
-    case cmYes: return "Ja";
-    case cmNo: return "Nein";
-    default: return "Abbruch";
+    case cmOK:
+      return "OK";
+    case cmYes:
+      return "Ja";
+    case cmNo:
+      return "Nein";
+    default:
+      return "Abbruch";
   }
 }
 

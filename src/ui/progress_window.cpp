@@ -87,7 +87,8 @@ bool ProgressWindow::ConfirmAbortTimes(unsigned every, std::uint64_t calls) {
 bool ProgressWindow::PollAndConfirm() {
   if (!PollAbortRequest()) return false;
   // The request is used up by the question: after "Nein" the next abort needs new input.
-  return UI().MessageBox("Funktion wirklich abbrechen ?", MessageKind::Confirmation, mbNo | mbCancel) == cmCancel;
+  return UI().MessageBox("Funktion wirklich abbrechen ?", MessageKind::Confirmation, mbNo | mbCancel) ==
+         cmCancel;
 }
 
 }  // namespace kovran

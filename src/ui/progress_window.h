@@ -11,7 +11,8 @@ namespace kovran {
 /// 1..H-2 (at most 60 rows).
 class ProgressWindow {
  public:
-  ProgressWindow(int width, int height, bool withAbort) : width_(width), height_(height), withAbort_(withAbort) {}
+  ProgressWindow(int width, int height, bool withAbort)
+      : width_(width), height_(height), withAbort_(withAbort) {}
   virtual ~ProgressWindow() = default;
 
   /// Clips (X to 1..W-1, the text to end before column W-1; rows outside 1..H-2 or

@@ -46,7 +46,9 @@ TRecordCollection::TRecordCollection(std::uint16_t itemSize, std::uint8_t keyKin
   items_.reserve(5);
 }
 
-std::span<std::uint8_t> TRecordCollection::At(std::size_t index) { return {items_.at(index).get(), itemSize_}; }
+std::span<std::uint8_t> TRecordCollection::At(std::size_t index) {
+  return {items_.at(index).get(), itemSize_};
+}
 
 std::span<const std::uint8_t> TRecordCollection::At(std::size_t index) const {
   return {items_.at(index).get(), itemSize_};
@@ -54,8 +56,10 @@ std::span<const std::uint8_t> TRecordCollection::At(std::size_t index) const {
 
 int TRecordCollection::Compare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) const {
   switch (keyKind_) {
-    case kkInteger: return Order(Integer(a), Integer(b));
-    case kkLongint: return Order(Longint(a), Longint(b));
+    case kkInteger:
+      return Order(Integer(a), Integer(b));
+    case kkLongint:
+      return Order(Longint(a), Longint(b));
     case kkPointer: {
       // Records are the same only when they are the same block; blocks order by address.
       std::less<const std::uint8_t*> less;
@@ -115,7 +119,9 @@ TRecordCollection::InsertResult TRecordCollection::TryInsert(std::span<const std
   return InsertBlock(std::move(block));
 }
 
-bool TRecordCollection::Insert(std::span<const std::uint8_t> rec) { return TryInsert(rec) == InsertResult::Inserted; }
+bool TRecordCollection::Insert(std::span<const std::uint8_t> rec) {
+  return TryInsert(rec) == InsertResult::Inserted;
+}
 
 void TRecordCollection::AtFree(std::size_t index) {
   if (index >= items_.size()) throw std::out_of_range("TRecordCollection::AtFree");  // as At does

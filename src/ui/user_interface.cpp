@@ -42,11 +42,16 @@ std::string Format(std::string_view text, char kindUpper, std::string_view param
 
 std::string_view MessageTitle(MessageKind kind) {
   switch (kind) {
-    case MessageKind::Warning: return "Warnung";
-    case MessageKind::Error: return "Fehler";
-    case MessageKind::Information: return "Hinweis";
-    case MessageKind::Confirmation: return "Bestätigung";
-    case MessageKind::FatalError: return "Fataler Fehler";
+    case MessageKind::Warning:
+      return "Warnung";
+    case MessageKind::Error:
+      return "Fehler";
+    case MessageKind::Information:
+      return "Hinweis";
+    case MessageKind::Confirmation:
+      return "Bestätigung";
+    case MessageKind::FatalError:
+      return "Fataler Fehler";
   }
   return "Fehler";
 }

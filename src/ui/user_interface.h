@@ -51,13 +51,16 @@ class UserInterface {
   /// The used D-code list over `used`, run modally: the user may check and edit its
   /// records (on OK the edits are in `used`). Default: the list closes at once with OK,
   /// unchanged.
-  virtual UsedListResult EditUsedApertures(TApertureTable& /*used*/, std::string_view /*title*/) { return {}; }
+  virtual UsedListResult EditUsedApertures(TApertureTable& /*used*/, std::string_view /*title*/) {
+    return {};
+  }
 
   /// Lets the user pick an existing file in the file dialog over `wildcard` with the
   /// history list `historyList`: its full name, or "" when cancelled or not found. On
   /// success `wildcard` becomes the file's directory + "*" + its extension. Default:
   /// cancelled.
-  virtual std::string ChooseInputFile(std::string& /*wildcard*/, std::string_view /*title*/, int /*historyList*/) {
+  virtual std::string ChooseInputFile(std::string& /*wildcard*/, std::string_view /*title*/,
+                                      int /*historyList*/) {
     return {};
   }
 

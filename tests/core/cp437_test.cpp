@@ -42,10 +42,23 @@ TEST(Cp437, TheSystemsOwnCharacters) {
     bool alias = false;  // a look-alike other programs write; it reads back as the code page's own
   };
   const Row rows[] = {
-      {"Ä", "\x8E"}, {"Ö", "\x99"}, {"Ü", "\x9A"}, {"ä", "\x84"}, {"ö", "\x94"}, {"ü", "\x81"},
-      {"ß", "\xE1"}, {"φ", "\xED"}, {"≡", "\xF0"}, {"─", "\xC4"}, {"Θ", "\xE9"}, {"║", "\xBA"},
+      {"Ä", "\x8E"},
+      {"Ö", "\x99"},
+      {"Ü", "\x9A"},
+      {"ä", "\x84"},
+      {"ö", "\x94"},
+      {"ü", "\x81"},
+      {"ß", "\xE1"},
+      {"φ", "\xED"},
+      {"≡", "\xF0"},
+      {"─", "\xC4"},
+      {"Θ", "\xE9"},
+      {"║", "\xBA"},
       {"~I~nnen-φ (mm)", "~I~nnen-\xED (mm)"},
-      {"β", "\xE1", true}, {"μ", "\xE6", true}, {"∅", "\xED", true}, {"Ω", "\xEA", true},
+      {"β", "\xE1", true},
+      {"μ", "\xE6", true},
+      {"∅", "\xED", true},
+      {"Ω", "\xEA", true},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Utf8ToCp437(row.utf8), row.cp437) << row.utf8;
@@ -61,14 +74,16 @@ TEST(Cp437, MissingAndMalformedCharactersBecomeQuestionMarks) {
     std::string cp437;
   };
   const Row rows[] = {
-      {"€", "?"},                          // not in the code page
-      {"a😀b", "a?b"},                     // four-byte character, not in the code page
-      {"\xC3", "?"},                       // truncated sequence
-      {"\xC3" "A", "?A"},                  // bad continuation: only the lead byte is lost
-      {"\x80", "?"},                       // continuation without a lead byte
-      {"\xC0\x80", "??"},                  // overlong NUL
-      {"\xED\xA0\x80", "???"},             // surrogate
-      {"\xF4\x90\x80\x80", "????"},        // beyond U+10FFFF
+      {"€", "?"},      // not in the code page
+      {"a😀b", "a?b"},  // four-byte character, not in the code page
+      {"\xC3", "?"},   // truncated sequence
+      {"\xC3"
+       "A",
+       "?A"},                        // bad continuation: only the lead byte is lost
+      {"\x80", "?"},                 // continuation without a lead byte
+      {"\xC0\x80", "??"},            // overlong NUL
+      {"\xED\xA0\x80", "???"},       // surrogate
+      {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
       {"\xFF", "?"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };

@@ -48,26 +48,26 @@ TEST(FixedText, FormatsLikePascalStrWithWidthAndDecimals) {
   };
   const Row rows[] = {
       {12.5, 8, 1, "    12.5"},
-      {2.5, 0, 0, "3"},                    // no point without decimals
+      {2.5, 0, 0, "3"},  // no point without decimals
       {-2.5, 5, 0, "   -3"},
       {3.5, 0, 0, "4"},
-      {0.125, 0, 2, "0.13"},               // an exact binary tie rounds away from zero
+      {0.125, 0, 2, "0.13"},  // an exact binary tie rounds away from zero
       {-0.125, 0, 2, "-0.13"},
       {0.375, 0, 2, "0.38"},
       {2251799813685248.5, 0, 0, "2251799813685249"},
-      {0.0125, 0, 3, "0.013"},             // just above the tie in binary
-      {1.005, 0, 2, "1.00"},               // just below the tie in binary
+      {0.0125, 0, 3, "0.013"},  // just above the tie in binary
+      {1.005, 0, 2, "1.00"},    // just below the tie in binary
       {9.999, 0, 2, "10.00"},
       {99.5, 0, 0, "100"},
       {1.5, 6, 3, " 1.500"},
       {1.6 / 25.4, 6, 3, " 0.063"},
       {1.0 / 0.0254, 6, 0, "    39"},
-      {12345.6, 3, 1, "12345.6"},          // a narrow field is widened, never cut
+      {12345.6, 3, 1, "12345.6"},  // a narrow field is widened, never cut
       {0.0, 3, 0, "  0"},
       {-0.0, 0, 1, "0.0"},
       {-0.04, 0, 1, "-0.0"},
       {1e20, 0, 2, "100000000000000000000.00"},
-      {2.5, 0, -1, "3"},                   // negative decimals count as none
+      {2.5, 0, -1, "3"},  // negative decimals count as none
       {1.0, -5, 1, "1.0"},
       {kNaN, 4, 1, " 0.0"},
       {kInf, 0, 0, "170141183460314489226776631181521715200"},  // the largest six-byte real
@@ -114,12 +114,8 @@ TEST(TrimmedFixedText, KeepsOneDigitAfterThePoint) {
     const char* expected;
   };
   const Row rows[] = {
-      {0.0, 7, "0.0"},
-      {2.54, 7, "2.54"},
-      {-0.25, 7, "-0.25"},
-      {1.0 / 3.0, 7, "0.3333333"},
-      {100.0, 7, "100.0"},
-      {5.0, 0, "5"},
+      {0.0, 7, "0.0"},     {2.54, 7, "2.54"}, {-0.25, 7, "-0.25"}, {1.0 / 3.0, 7, "0.3333333"},
+      {100.0, 7, "100.0"}, {5.0, 0, "5"},
   };
   for (const Row& row : rows) EXPECT_EQ(TrimmedFixedText(row.x, row.decimals), row.expected) << row.x;
 }

@@ -32,14 +32,10 @@ TEST(Real48, EncodesAndDecodesTheStoredDefaults) {
     Real48Bytes bytes;
   };
   const Row rows[] = {
-      {0.0254, {0x7B, 0x30, 0x2A, 0xA9, 0x13, 0x50}},
-      {1.0, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
-      {7.5, {0x83, 0x00, 0x00, 0x00, 0x00, 0x70}},
-      {2.54, {0x82, 0xF6, 0x28, 0x5C, 0x8F, 0x22}},
-      {0.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-      {-1.0, {0x81, 0x00, 0x00, 0x00, 0x00, 0x80}},
-      {-7.5, {0x83, 0x00, 0x00, 0x00, 0x00, 0xF0}},
-      {0.5, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
+      {0.0254, {0x7B, 0x30, 0x2A, 0xA9, 0x13, 0x50}}, {1.0, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+      {7.5, {0x83, 0x00, 0x00, 0x00, 0x00, 0x70}},    {2.54, {0x82, 0xF6, 0x28, 0x5C, 0x8F, 0x22}},
+      {0.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},    {-1.0, {0x81, 0x00, 0x00, 0x00, 0x00, 0x80}},
+      {-7.5, {0x83, 0x00, 0x00, 0x00, 0x00, 0xF0}},   {0.5, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
       {305.0, {0x89, 0x00, 0x00, 0x00, 0x80, 0x18}},
   };
   for (const Row& row : rows) {
@@ -57,11 +53,11 @@ TEST(Real48, RoundsToNearestAndTiesToEven) {
   };
   const double ulp = std::ldexp(1.0, -39);  // of the mantissa at 1.0
   const Row rows[] = {
-      {1.0 + ulp / 2, {0x81, 0, 0, 0, 0, 0}},                       // tie, even stays
-      {1.0 + ulp / 2 + ulp / 16, {0x81, 1, 0, 0, 0, 0}},            // above the tie
-      {1.0 + ulp / 2 - ulp / 16, {0x81, 0, 0, 0, 0, 0}},            // below the tie
-      {1.0 + 3 * ulp / 2, {0x81, 2, 0, 0, 0, 0}},                   // tie, odd rounds up
-      {2.0 - ulp / 4, {0x82, 0, 0, 0, 0, 0}},                       // carries into the exponent
+      {1.0 + ulp / 2, {0x81, 0, 0, 0, 0, 0}},             // tie, even stays
+      {1.0 + ulp / 2 + ulp / 16, {0x81, 1, 0, 0, 0, 0}},  // above the tie
+      {1.0 + ulp / 2 - ulp / 16, {0x81, 0, 0, 0, 0, 0}},  // below the tie
+      {1.0 + 3 * ulp / 2, {0x81, 2, 0, 0, 0, 0}},         // tie, odd rounds up
+      {2.0 - ulp / 4, {0x82, 0, 0, 0, 0, 0}},             // carries into the exponent
       {-(1.0 + 3 * ulp / 2), {0x81, 2, 0, 0, 0, 0x80}},
   };
   for (const Row& row : rows) EXPECT_EQ(Hex(EncodeReal48(row.value)), Hex(row.bytes)) << row.value;
@@ -81,7 +77,7 @@ TEST(Real48, LimitsTheRange) {
       {-1e-300, {0, 0, 0, 0, 0, 0}},
       {-0.0, {0, 0, 0, 0, 0, 0}},
       {std::ldexp(2.0 - std::ldexp(1.0, -39), 126), kLargestPositive},
-      {std::ldexp(1.0, 127), kLargestPositive},  // too large
+      {std::ldexp(1.0, 127), kLargestPositive},                         // too large
       {std::ldexp(2.0 - std::ldexp(1.0, -45), 126), kLargestPositive},  // rounds past the largest
       {1e300, kLargestPositive},
       {-1e300, kLargestNegative},
@@ -113,7 +109,7 @@ TEST(Real48, EveryNonZeroPatternSurvivesDecodeAndEncode) {
     for (int i = 0; i < 2000; ++i) {
       Real48Bytes bytes;
       for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-      if (i == 0) bytes = {0, 0, 0, 0, 0, 0};           // mantissa 1.0
+      if (i == 0) bytes = {0, 0, 0, 0, 0, 0};                 // mantissa 1.0
       if (i == 1) bytes = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // all ones, negative
       bytes[0] = static_cast<std::uint8_t>(exponent);
       const double value = DecodeReal48(bytes.data());

@@ -17,14 +17,17 @@ TEST(Cut, KeepsTheFirstCharacters) {
       {"KOVRAN.CFG", 6, "KOVRAN"},
       {"KOVRAN.CFG", 0, ""},
       {"", 5, ""},
-      {"Größe", 3, "Grö"},                  // ö is one character of two bytes
+      {"Größe", 3, "Grö"},  // ö is one character of two bytes
       {"Größe", 4, "Größ"},
-      {"[─]", 2, "[─"},                     // three bytes
+      {"[─]", 2, "[─"},  // three bytes
       {"ÄÖÜ", 1, "Ä"},
       {std::string(300, 'x'), kMaxText, std::string(255, 'x')},
-      {"\x80\x80" "ab", 1, "\x80\x80"},     // stray continuation bytes stay with the one before
+      {"\x80\x80"
+       "ab",
+       1, "\x80\x80"},  // stray continuation bytes stay with the one before
   };
-  for (const Row& row : rows) EXPECT_EQ(Cut(row.text, row.limit), row.expected) << row.text << " / " << row.limit;
+  for (const Row& row : rows)
+    EXPECT_EQ(Cut(row.text, row.limit), row.expected) << row.text << " / " << row.limit;
 }
 
 }  // namespace

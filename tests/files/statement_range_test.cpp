@@ -46,7 +46,8 @@ TEST(StatementRange, ReadsFromEveryBoundaryAsTheWholeReading) {
       "X1%AB%*Y2*X1%AB%Y2**\r\n*$#^X1**\r\n",
       "X1$Y2#Z3^A4\nB5\rC6*X7",
       "X" + std::string(299, '7') + "*Y1*",
-      "X1*X2\x1A" "X3*"s,
+      "X1*X2\x1A"
+      "X3*"s,
       big,
   };
   for (const std::string& text : inputs) {

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -35,7 +35,9 @@ std::string Number(std::mt19937& r, int limit) {
   return std::to_string(r() % 1000000000) + std::to_string(r() % 100000000);  // beyond seven digits
 }
 
-std::string Pick(std::mt19937& r, const std::vector<std::string>& choices) { return choices[r() % choices.size()]; }
+std::string Pick(std::mt19937& r, const std::vector<std::string>& choices) {
+  return choices[r() % choices.size()];
+}
 
 /// Clean: absolute moves, draws, flashes and arcs as a CAD system writes them. Wild: also
 /// every statement that changes the modal state for good, blanks, K words, parameter
@@ -50,8 +52,8 @@ std::string Board(unsigned seed, bool wild, bool stops) {
     if (kind < 5) {
       s = "D" + std::to_string(10 + r() % 13);
     } else if (kind < 15) {
-      s = Pick(r, {"G02", "G03", ""}) + "X" + Number(r, 5000) + "Y" + Number(r, 5000) + "I" + Number(r, 2000) +
-          "J" + Number(r, 2000) + "D01";
+      s = Pick(r, {"G02", "G03", ""}) + "X" + Number(r, 5000) + "Y" + Number(r, 5000) + "I" +
+          Number(r, 2000) + "J" + Number(r, 2000) + "D01";
     } else if (wild && kind < 20) {
       s = Pick(r, {"G01", "G74", "G75", "G90", "G91", "G54D11", "G55", "M30", "G70", "X1%AB%Y2", "X9%%"});
     } else if (wild && kind < 23) {
@@ -65,7 +67,10 @@ std::string Board(unsigned seed, bool wild, bool stops) {
     }
     text += s + (wild ? Pick(r, {"*\r\n", "*\r\n", "*\n", "*", "$", "\r\n*", "**"}) : "*\r\n");
   }
-  if (wild && r() % 4 == 0) text += "\x1A" "X99999Y99999D03*";
+  if (wild && r() % 4 == 0)
+    text +=
+        "\x1A"
+        "X99999Y99999D03*";
   return text + "M02*\r\n";
 }
 
@@ -109,9 +114,7 @@ class ExtentChunks : public EngineTest {
     return out;
   }
 
-  static ExtentChunking Tiny(unsigned seed) {
-    return {16 + seed % 200, 20 + seed % 150, 2 + seed % 11};
-  }
+  static ExtentChunking Tiny(unsigned seed) { return {16 + seed % 200, 20 + seed % 150, 2 + seed % 11}; }
   static constexpr ExtentChunking kOneReading{0, 1ull << 40, 1};
 };
 
@@ -158,7 +161,9 @@ TEST_F(ExtentChunks, BoundsAreStatementBoundariesOfTheOneReading) {
     if (i % 7 == 0) text += "%AB*CD\r\n*%";
     if (i % 11 == 0) text += " \r\n**";
   }
-  text += "M02*\x1A" "X1*";
+  text +=
+      "M02*\x1A"
+      "X1*";
   const std::string path = WriteGerber(text);
   TStatementFile file(path, 1, true, false);
   std::vector<std::uint64_t> boundaries{0};

@@ -127,10 +127,16 @@ TEST(Geometry, EdgeCases) {
       {"InArc(0, 2Pi, 0)", [] { return Values{Flag(InArc(0, TwoPi, 0))}; }, {1}},
       {"InArc(0, 2Pi, 3Pi)", [] { return Values{Flag(InArc(0, TwoPi, 3 * Pi))}; }, {1}},
       {"InArc(0, 2Pi, -1e-17)", [] { return Values{Flag(InArc(0, TwoPi, -1e-17))}; }, {1}},
-      {"InArc(0, HalfPi, HalfPi + 0.002)", [] { return Values{Flag(InArc(0, HalfPi, HalfPi + 0.002))}; }, {1}},
-      {"InArc(0, HalfPi, HalfPi + 0.004)", [] { return Values{Flag(InArc(0, HalfPi, HalfPi + 0.004))}; }, {0}},
+      {"InArc(0, HalfPi, HalfPi + 0.002)",
+       [] { return Values{Flag(InArc(0, HalfPi, HalfPi + 0.002))}; },
+       {1}},
+      {"InArc(0, HalfPi, HalfPi + 0.004)",
+       [] { return Values{Flag(InArc(0, HalfPi, HalfPi + 0.004))}; },
+       {0}},
       {"InArc(0, HalfPi, -0.002)", [] { return Values{Flag(InArc(0, HalfPi, -0.002))}; }, {0}},
-      {"InArc(3 HalfPi, HalfPi, 0.1) wraps", [] { return Values{Flag(InArc(3 * HalfPi, HalfPi, 0.1))}; }, {1}},
+      {"InArc(3 HalfPi, HalfPi, 0.1) wraps",
+       [] { return Values{Flag(InArc(3 * HalfPi, HalfPi, 0.1))}; },
+       {1}},
       {"InArc(3 HalfPi, HalfPi, Pi)", [] { return Values{Flag(InArc(3 * HalfPi, HalfPi, Pi))}; }, {0}},
       {"SolveQuadratic(1, -3, 2)", [] { return Quadratic(1, -3, 2); }, {2, 2, 1}},
       {"SolveQuadratic(0, 2, -4)", [] { return Quadratic(0, 2, -4); }, {-1, 2, 2}},
@@ -153,26 +159,70 @@ TEST(Geometry, EdgeCases) {
       {"ClampInt(5, 10, 1): Lo wins", [] { return Clamp(5, 10, 1); }, {10}},
       {"Rotate(1, 0, HalfPi)", [] { return Rotated(1, 0, HalfPi); }, {0, 1}},
       {"Rotate(1, 1, -Pi)", [] { return Rotated(1, 1, -Pi); }, {-1, -1}},
-      {"Perpendicular(3, 4)", [] { const TVec v = Perpendicular({3, 4}); return Values{v.X, v.Y}; }, {4, -3}},
+      {"Perpendicular(3, 4)",
+       [] {
+         const TVec v = Perpendicular({3, 4});
+         return Values{v.X, v.Y};
+       },
+       {4, -3}},
       {"Distance(1, 1, 4, 5)", [] { return Values{Distance(1, 1, 4, 5)}; }, {5}},
-      {"NormaliseLine(P (5, 0), D (0, -10))", [] { return Normalised({{5, 0}, {0, -10}}); }, {1, 0, 1}},
-      {"NormaliseLine(P (5, 0), D (0, 10))", [] { return Normalised({{5, 0}, {0, 10}}); }, {1, 0, 1}},
-      {"NormaliseLine(P (0, 0), D (-3, 4))", [] { return Normalised({{0, 0}, {-3, 4}}); }, {1, -0.6, 0.8}},
-      {"NormaliseLine(D (1e-11, 0))", [] { return Normalised({{5, 5}, {1e-11, 0}}); }, {0, 0, 0}},
+      {"NormaliseLine(P (5, 0), D (0, -10))",
+       [] {
+         return Normalised({{5, 0}, {0, -10}});
+       },
+       {1, 0, 1}},
+      {"NormaliseLine(P (5, 0), D (0, 10))",
+       [] {
+         return Normalised({{5, 0}, {0, 10}});
+       },
+       {1, 0, 1}},
+      {"NormaliseLine(P (0, 0), D (-3, 4))",
+       [] {
+         return Normalised({{0, 0}, {-3, 4}});
+       },
+       {1, -0.6, 0.8}},
+      {"NormaliseLine(D (1e-11, 0))",
+       [] {
+         return Normalised({{5, 5}, {1e-11, 0}});
+       },
+       {0, 0, 0}},
       {"LineDistance(x = 5 upward, (8, 3))",
-       [] { return Values{LineDistance({{5, 0}, {0, 1}}, {8, 3})}; }, {3}},
+       [] {
+         return Values{LineDistance({{5, 0}, {0, 1}}, {8, 3})};
+       },
+       {3}},
       {"EllipseOffset(2, 1, HalfPi)",
-       [] { double dx, dy; EllipseOffset(2, 1, HalfPi, dx, dy); return Values{dx, dy}; }, {0, 1}},
+       [] {
+         double dx, dy;
+         EllipseOffset(2, 1, HalfPi, dx, dy);
+         return Values{dx, dy};
+       },
+       {0, 1}},
       {"EllipseAngle(1, 1) on RX 2, RY 1",
-       [] { return Values{EllipseAngle(1, 1, {0, 0, 2, 1, 0, 0, 0})}; }, {std::atan(2.0)}},
+       [] {
+         return Values{EllipseAngle(1, 1, {0, 0, 2, 1, 0, 0, 0})};
+       },
+       {std::atan(2.0)}},
       {"ToLocal and ToWorld of (3, 4) about (1, 1) by HalfPi",
-       [] { return LocalAndBack({3, 4}, {1, 1}, HalfPi); }, {3, -2, 3, 4}},
+       [] {
+         return LocalAndBack({3, 4}, {1, 1}, HalfPi);
+       },
+       {3, -2, 3, 4}},
       {"IntersectLineArc(x = 1, upper half circle R 2)",
-       [&] { return Intersections({{1, 0}, {0, 1}}, unitHalf); }, {1, 1, kRoot3, 0, 0}},
+       [&] {
+         return Intersections({{1, 0}, {0, 1}}, unitHalf);
+       },
+       {1, 1, kRoot3, 0, 0}},
       {"IntersectLineArc(x = 3, upper half circle R 2)",
-       [&] { return Intersections({{3, 0}, {0, 1}}, unitHalf); }, {0, 0, 0, 0, 0}},
+       [&] {
+         return Intersections({{3, 0}, {0, 1}}, unitHalf);
+       },
+       {0, 0, 0, 0, 0}},
       {"IntersectLineArc(y = 0, ellipse 2 x 1 tilted upright)",
-       [&] { return Intersections({{0, 0}, {1, 0}}, tiltedEllipse); }, {2, 1, 0, -1, 0}},
+       [&] {
+         return Intersections({{0, 0}, {1, 0}}, tiltedEllipse);
+       },
+       {2, 1, 0, -1, 0}},
   };
   for (const Row& row : rows) {
     const Values got = row.compute();
@@ -198,8 +248,10 @@ void ExpectArcs(const ArcRow& row) {
     const TArc want = k < row.expected.size() ? row.expected[k] : TArc{};
     const TArc& got = arcs[k];
     const double gotValues[] = {got.CX, got.CY, got.RX, got.RY, got.StartAngle, got.EndAngle, got.Tilt};
-    const double wantValues[] = {want.CX, want.CY, want.RX, want.RY, want.StartAngle, want.EndAngle, want.Tilt};
-    for (int i = 0; i < 7; ++i) EXPECT_NEAR(gotValues[i], wantValues[i], 1e-9) << row.input << ", arc " << k << ", field " << i;
+    const double wantValues[] = {want.CX,         want.CY,       want.RX,  want.RY,
+                                 want.StartAngle, want.EndAngle, want.Tilt};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_NEAR(gotValues[i], wantValues[i], 1e-9) << row.input << ", arc " << k << ", field " << i;
   }
 }
 
@@ -207,17 +259,33 @@ TEST(ArcsFromIJ, CentreFromTheStatementOrFromTheBisector) {
   const double r34 = std::sqrt(34.0), r73 = std::sqrt(73.0), r48 = std::sqrt(48.0);
   const ArcRow rows[] = {
       {"half circle, centre on the chord", {0, 0}, {10, 0}, {5, 0}, true, {{5, 0, 5, 5, Pi, 0, 0}}},
-      {"centre on the bisector", {0, 0}, {10, 0}, {5, 3}, true,
+      {"centre on the bisector",
+       {0, 0},
+       {10, 0},
+       {5, 3},
+       true,
        {{5, 3, r34, r34, VectorAngle(-5, -3), VectorAngle(5, -3), 0}}},
-      {"centre 0.5 off the bisector, within Tol", {0, 0}, {10, 0}, {5.5, 3}, true,
+      {"centre 0.5 off the bisector, within Tol",
+       {0, 0},
+       {10, 0},
+       {5.5, 3},
+       true,
        {{5.5, 3, std::hypot(5.5, 3), std::hypot(5.5, 3), VectorAngle(-5.5, -3), VectorAngle(4.5, -3), 0}}},
-      {"centre 3 off the bisector: both points at R from S", {0, 0}, {10, 0}, {8, 3}, true,
+      {"centre 3 off the bisector: both points at R from S",
+       {0, 0},
+       {10, 0},
+       {8, 3},
+       true,
        {{5, r48, r73, r73, VectorAngle(-5, -r48), VectorAngle(5, -r48), 0},
         {5, -r48, r73, r73, VectorAngle(-5, r48), VectorAngle(5, r48), 0}}},
       {"R shorter than half the chord", {0, 0}, {10, 0}, {1, 2}, true, {}},
       {"start equals end, multi-quadrant", {3, 3}, {3, 3}, {5, 0}, true, {}},
       {"start equals end, single quadrant", {0, 0}, {0, 0}, {5, 0}, false, {{5, 0, 5, 5, Pi, Pi, 0}}},
-      {"single quadrant keeps an off-bisector centre", {0, 0}, {10, 0}, {8, 3}, false,
+      {"single quadrant keeps an off-bisector centre",
+       {0, 0},
+       {10, 0},
+       {8, 3},
+       false,
        {{8, 3, r73, r73, VectorAngle(-8, -3), VectorAngle(2, -3), 0}}},
   };
   for (const ArcRow& row : rows) ExpectArcs(row);
@@ -241,8 +309,10 @@ TEST(OrientArc, TurnsAndClipsTheAngles) {
       // to just below 0°, and from 90° past 0° to -30°.
       {"90° to 0° less a rounding error, clockwise", HalfPi, TwoPi - 1e-14, false, 1, TwoPi, TwoPi + HalfPi},
       {"90° to -30° clockwise", HalfPi, -30 * deg, false, 1, TwoPi, TwoPi + HalfPi},
-      {"0° less a rounding error to 100°, counter-clockwise", -1e-14, 100 * deg, false, 2, TwoPi - 1e-14, TwoPi + HalfPi},
-      {"10° to 100° counter-clockwise ends at the quadrant", 10 * deg, 100 * deg, false, 2, 10 * deg, 90 * deg},
+      {"0° less a rounding error to 100°, counter-clockwise", -1e-14, 100 * deg, false, 2, TwoPi - 1e-14,
+       TwoPi + HalfPi},
+      {"10° to 100° counter-clockwise ends at the quadrant", 10 * deg, 100 * deg, false, 2, 10 * deg,
+       90 * deg},
       {"100° to 10° clockwise starts at the quadrant", 100 * deg, 10 * deg, false, 1, 90 * deg, 100 * deg},
       {"10° to 80° stays", 10 * deg, 80 * deg, false, 2, 10 * deg, 80 * deg},
       {"80° to 10° clockwise stays", 80 * deg, 10 * deg, false, 1, 10 * deg, 80 * deg},

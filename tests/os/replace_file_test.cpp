@@ -37,7 +37,8 @@ TEST(ReplaceFile, NewContentKeepsThePermissionsOfTheOldFile) {
 TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoNewFile) {
   test::TempDir dir;
   dir.Write("T.COD", "old");
-  EXPECT_FALSE(ReplaceFile(dir.File("T.COD"), [](const std::string& f) { return WriteText(f, "half") && false; }));
+  EXPECT_FALSE(
+      ReplaceFile(dir.File("T.COD"), [](const std::string& f) { return WriteText(f, "half") && false; }));
   EXPECT_EQ(dir.Read("T.COD"), "old");
   EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }

@@ -33,27 +33,51 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 Bytes ToBytes(const TSettings::Record& record) { return Bytes(record.begin(), record.end()); }
 
 // Offsets of the six-byte reals in the record.
-constexpr std::array<std::size_t, 13> kRealOffsets{6, 92, 98, 110, 116, 122, 128, 142, 148, 213, 219, 225, 231};
+constexpr std::array<std::size_t, 13> kRealOffsets{6,   92,  98,  110, 116, 122, 128,
+                                                   142, 148, 213, 219, 225, 231};
 
 TEST(SettingsRecord, DefaultsEncodeToTheStoredDefaultBytes) {
   const Bytes real0254 = Hex("7B302AA91350");
   const Bytes real254 = Hex("82F6285C8F22");
   const Bytes expected = Join({
-      Hex("0000"), Hex("0000"), Hex("0000"),               // 0 output kind, aperture unit, flags
-      real0254,                                            // 6 Gerber resolution
-      Hex("0A"), Text("KOVRAN.COD"), Zeros(69),            // 12 aperture file
-      Hex("810000000000"), Hex("830000000070"),            // 92 scale 1.0, 98 margin 7.5
-      Hex("0000"), Hex("0000"), Hex("0000"),               // 104 target, align, options
-      Zeros(6),                                            // 110 inner diameter
-      real254, real254, real0254,                          // 116 BLD offsets, 128 editor resolution
-      Hex("01000000"), Hex("03000000"),                    // 134 trace layer, 138 pad layer
-      real254, real254,                                    // 142 DXF offsets
-      Hex("05"), Text("Unten"), Zeros(10), Hex("01000000"),  // 154 trace layer, 170 colour
-      Hex("05"), Text("Augen"), Zeros(10), Hex("02000000"),  // 174 pad layer, 190 colour
-      Hex("0000"), Hex("0000"),                            // 194 TOOL format, oval mark
-      Hex("04"), Text(".GRB"), Hex("04"), Text(".TOO"), Hex("04"), Text(".PLT"),  // 198, 203, 208
-      Zeros(24),                                           // 213 plotter corrections
-      Hex("31010000"),                                     // 237 film width 305
+      Hex("0000"),
+      Hex("0000"),
+      Hex("0000"),  // 0 output kind, aperture unit, flags
+      real0254,     // 6 Gerber resolution
+      Hex("0A"),
+      Text("KOVRAN.COD"),
+      Zeros(69),  // 12 aperture file
+      Hex("810000000000"),
+      Hex("830000000070"),  // 92 scale 1.0, 98 margin 7.5
+      Hex("0000"),
+      Hex("0000"),
+      Hex("0000"),  // 104 target, align, options
+      Zeros(6),     // 110 inner diameter
+      real254,
+      real254,
+      real0254,  // 116 BLD offsets, 128 editor resolution
+      Hex("01000000"),
+      Hex("03000000"),  // 134 trace layer, 138 pad layer
+      real254,
+      real254,  // 142 DXF offsets
+      Hex("05"),
+      Text("Unten"),
+      Zeros(10),
+      Hex("01000000"),  // 154 trace layer, 170 colour
+      Hex("05"),
+      Text("Augen"),
+      Zeros(10),
+      Hex("02000000"),  // 174 pad layer, 190 colour
+      Hex("0000"),
+      Hex("0000"),  // 194 TOOL format, oval mark
+      Hex("04"),
+      Text(".GRB"),
+      Hex("04"),
+      Text(".TOO"),
+      Hex("04"),
+      Text(".PLT"),     // 198, 203, 208
+      Zeros(24),        // 213 plotter corrections
+      Hex("31010000"),  // 237 film width 305
   });
   ASSERT_EQ(expected.size(), 241u);
   EXPECT_EQ(ToBytes(TSettings{}.Encode()), expected);
@@ -82,7 +106,8 @@ TEST(SettingsRecord, EachFieldLandsInItsOwnSlot) {
       {"ApertureUnit", 2, 2, [](TSettings& s) { s.ApertureUnit = 1; }, Hex("0100")},
       {"ConvertFlags", 4, 2, [](TSettings& s) { s.ConvertFlags = 0x8001; }, Hex("0180")},
       {"GerberResolution", 6, 6, [](TSettings& s) { s.GerberResolution = 0.5; }, half},
-      {"ApertureFileName", 12, 80, [](TSettings& s) { s.ApertureFileName = "X.COD"; }, Join({Hex("05"), Text("X.COD")})},
+      {"ApertureFileName", 12, 80, [](TSettings& s) { s.ApertureFileName = "X.COD"; },
+       Join({Hex("05"), Text("X.COD")})},
       {"PsScale", 92, 6, [](TSettings& s) { s.PsScale = 0.5; }, half},
       {"PsMargin", 98, 6, [](TSettings& s) { s.PsMargin = 0.5; }, half},
       {"PsTarget", 104, 2, [](TSettings& s) { s.PsTarget = 2; }, Hex("0200")},
@@ -96,7 +121,8 @@ TEST(SettingsRecord, EachFieldLandsInItsOwnSlot) {
       {"BldPadLayer", 138, 4, [](TSettings& s) { s.BldPadLayer = 0x01020304; }, Hex("04030201")},
       {"DxfOffsetX", 142, 6, [](TSettings& s) { s.DxfOffsetX = 0.5; }, half},
       {"DxfOffsetY", 148, 6, [](TSettings& s) { s.DxfOffsetY = 0.5; }, half},
-      {"DxfTraceLayer", 154, 16, [](TSettings& s) { s.DxfTraceLayer = "Oben"; }, Join({Hex("04"), Text("Oben")})},
+      {"DxfTraceLayer", 154, 16, [](TSettings& s) { s.DxfTraceLayer = "Oben"; },
+       Join({Hex("04"), Text("Oben")})},
       {"DxfTraceColor", 170, 4, [](TSettings& s) { s.DxfTraceColor = 15; }, Hex("0F000000")},
       {"DxfPadLayer", 174, 16, [](TSettings& s) { s.DxfPadLayer = "Pads"; }, Join({Hex("04"), Text("Pads")})},
       {"DxfPadColor", 190, 4, [](TSettings& s) { s.DxfPadColor = 14; }, Hex("0E000000")},
@@ -179,7 +205,8 @@ TEST(SettingsGlobals, ResetRestoresInitialValues) {
 
 TEST(SettingsGlobals, FlashNFlyIsBitZeroOfConvertFlags) {
   ResetSettingsAndGlobals();
-  const std::vector<std::pair<std::uint16_t, bool>> rows = {{0, false}, {1, true}, {2, false}, {0xFFFF, true}};
+  const std::vector<std::pair<std::uint16_t, bool>> rows = {
+      {0, false}, {1, true}, {2, false}, {0xFFFF, true}};
   for (auto [flags, allowed] : rows) {
     Settings.ConvertFlags = flags;
     EXPECT_EQ(FlashNFlyAllowed(), allowed) << "ConvertFlags " << flags;

@@ -1,4 +1,6 @@
 // The two switch passes and the exit report.
+#include "shell/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "settings/program_exit.h"
-#include "shell/command_line.h"
 #include "shell_fixture.h"
 
 namespace kovran::test {
@@ -75,7 +76,9 @@ TEST_F(CommandLineTest, SwitchesChangeTheirSettingsAndNothingElse) {
       {{"/D=Eigen.COD"}, none, [](TSettings& s) { s.ApertureFileName = "Eigen.COD"; }},
       {{"/d:tabellen/Eigen.cod"}, none, [](TSettings& s) { s.ApertureFileName = "tabellen/Eigen.cod"; }},
       {{"/D"}, none, [](TSettings& s) { s.ApertureFileName = ""; }},
-      {{"/D=" + std::string(100, 'n')}, none, [](TSettings& s) { s.ApertureFileName = std::string(79, 'n'); }},
+      {{"/D=" + std::string(100, 'n')},
+       none,
+       [](TSettings& s) { s.ApertureFileName = std::string(79, 'n'); }},
       {{"/C=OTHER.CFG", "/KD"}, none, [](TSettings& s) { s.OutputKind = 2; }},
       // The last of two switches wins.
       {{"/KG", "/KD"}, none, [](TSettings& s) { s.OutputKind = 2; }},
@@ -83,7 +86,8 @@ TEST_F(CommandLineTest, SwitchesChangeTheirSettingsAndNothingElse) {
       {{"/KD+x"}, none, [](TSettings& s) { s.OutputKind = 2; }},
       {{"/D:/abs/Eigen.COD"}, none, [](TSettings& s) { s.ApertureFileName = "/abs/Eigen.COD"; }},
       // Only nine parameters are examined.
-      {{"/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KD"}, none,
+      {{"/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KD"},
+       none,
        [](TSettings& s) { s.OutputKind = 1; }},
   };
   for (const Row& row : rows) {
@@ -186,7 +190,7 @@ TEST_F(CommandLineTest, FirstPassTakesOnlyTheConfigurationFile) {
       {{"/C"}, true, ""},
       {{"/C="}, true, ""},
       {{"/C=a", "/C=b"}, true, "b"},
-      {{"/cfg/x.CFG"}, true, "KOVRAN.CFG"},  // an absolute path
+      {{"/cfg/x.CFG"}, true, "KOVRAN.CFG"},           // an absolute path
       {{"/Q", "x.GRB", "y.GRB", "/C=x"}, true, "x"},  // nothing else is examined
       {{"/C=" + std::string(120, 'c')}, true, std::string(79, 'c')},
       {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "/C=late"}, true, "KOVRAN.CFG"},

@@ -1,12 +1,13 @@
 // The whole run in process: start-up order, exit procedure and exit code. Only runs
 // that never reach the interactive application; those run under tests/e2e.
+#include "shell/program.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "shell/program.h"
 #include "shell_fixture.h"
 
 namespace kovran::test {

@@ -1,4 +1,6 @@
 // Reading and writing the configuration file in the program's directory.
+#include "shell/settings_file.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,7 +15,6 @@
 
 #include "settings/program_exit.h"
 #include "shell/command_line.h"
-#include "shell/settings_file.h"
 #include "shell_fixture.h"
 
 namespace kovran::test {
@@ -37,7 +38,8 @@ class SettingsFileTest : public ShellTest {
   /// Names in the program's directory, so a left-over temporary file shows.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(programDir.Path())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(programDir.Path()))
+      names.push_back(entry.path().filename());
     return names;
   }
 
@@ -169,7 +171,8 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheOldFileIntact) {
 
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   rlimit small = saved;
@@ -195,7 +198,8 @@ TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndSymbolicLinks) {
   SaveSettings();
   EXPECT_TRUE(fs::is_symlink(programDir.File("KOVRAN.CFG")));
   EXPECT_EQ(elsewhere.Read("real.cfg"), Bytes(Settings));
-  EXPECT_EQ(fs::status(elsewhere.File("real.cfg")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(elsewhere.File("real.cfg")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(SettingsFileTest, ConfigSwitchNamesTheFile) {

@@ -98,13 +98,15 @@ SubprocessResult RunSubprocess(const SubprocessRun& run) {
   pid_t pid = 0;
   int spawnError = posix_spawn(&pid, run.Program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) throw std::runtime_error("cannot start " + run.Program + ": " + std::strerror(spawnError));
+  if (spawnError != 0)
+    throw std::runtime_error("cannot start " + run.Program + ": " + std::strerror(spawnError));
   in.CloseRead();
   out.CloseWrite();
   err.CloseWrite();
 
   // A program that ends without reading its input must not end the test by SIGPIPE.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
 
@@ -122,7 +124,8 @@ SubprocessResult RunSubprocess(const SubprocessRun& run) {
     if (out.Read >= 0) fds[count++] = {out.Read, POLLIN, 0};
     if (err.Read >= 0) fds[count++] = {err.Read, POLLIN, 0};
     if (in.Write >= 0) fds[count++] = {in.Write, POLLOUT, 0};
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ::kill(pid, SIGKILL);
       result.Killed = true;

@@ -14,14 +14,14 @@ struct SubprocessRun {
   std::string WorkDir;            // empty: the current directory
   /// Changes to the inherited environment: a value sets the variable, nullopt removes it.
   std::map<std::string, std::optional<std::string>> Env;
-  std::string Stdin;              // fed to standard input, which then reaches its end
+  std::string Stdin;  // fed to standard input, which then reaches its end
   /// A safety net for a program that hangs: it is killed after this many seconds.
   int KillAfterSeconds = 60;
 };
 
 struct SubprocessResult {
-  int ExitCode = -1;  // -1 when the program did not exit by itself
-  int Signal = 0;     // the signal that ended it, or 0
+  int ExitCode = -1;    // -1 when the program did not exit by itself
+  int Signal = 0;       // the signal that ended it, or 0
   bool Killed = false;  // KillAfterSeconds ran out
   std::string Stdout;
   std::string Stderr;

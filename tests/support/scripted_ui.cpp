@@ -54,7 +54,9 @@ std::vector<std::string> ScriptedUI::MessageTexts() const {
   return texts;
 }
 
-std::string ScriptedUI::RowText(int y) const { return Windows.empty() ? std::string() : RowText(*Windows.back(), y); }
+std::string ScriptedUI::RowText(int y) const {
+  return Windows.empty() ? std::string() : RowText(*Windows.back(), y);
+}
 
 std::string ScriptedUI::RowText(const Window& window, int y) {
   TextRow row(window.W - 2);

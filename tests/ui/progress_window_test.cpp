@@ -42,8 +42,9 @@ TEST(ProgressWindow, WriteTextClipsToTheInnerArea) {
     auto window = UI().OpenProgressWindow(10, 2, row.w, row.h, true, "T");
     window->WriteText(row.x, row.y, 2, row.text);
     const auto& texts = ui.Windows.back()->Texts;
-    std::string input = "W=" + std::to_string(row.w) + " H=" + std::to_string(row.h) + " X=" + std::to_string(row.x) +
-                        " Y=" + std::to_string(row.y) + " \"" + row.text + "\"";
+    std::string input = "W=" + std::to_string(row.w) + " H=" + std::to_string(row.h) +
+                        " X=" + std::to_string(row.x) + " Y=" + std::to_string(row.y) + " \"" + row.text +
+                        "\"";
     if (!row.shown) {
       EXPECT_TRUE(texts.empty()) << input;
       continue;

@@ -22,7 +22,8 @@ Bytes Str(std::string_view text, std::size_t size = 8) {
 
 std::string Hex(const Bytes& bytes) {
   std::string text;
-  for (std::uint8_t b : bytes) text += "0123456789ABCDEF"[b >> 4], text += "0123456789ABCDEF"[b & 15], text += ' ';
+  for (std::uint8_t b : bytes)
+    text += "0123456789ABCDEF"[b >> 4], text += "0123456789ABCDEF"[b & 15], text += ' ';
   return text;
 }
 
@@ -35,23 +36,23 @@ TEST(RecordCollection, CompareByKeyKind) {
   const Row rows[] = {
       {kkString, Str("D10"), Str("D10"), 0},
       {kkString, Str("D10"), Str("D11"), -1},
-      {kkString, Str("D2"), Str("D10"), 1},    // text order, not number order
-      {kkString, Str("D1"), Str("D10"), -1},   // a prefix is less
+      {kkString, Str("D2"), Str("D10"), 1},   // text order, not number order
+      {kkString, Str("D1"), Str("D10"), -1},  // a prefix is less
       {kkString, Str("D10"), Str("D1"), 1},
       {kkString, Str(""), Str(""), 0},
-      {kkString, Str("\xC4"), Str("z"), 1},    // bytes compare unsigned
-      {kkString, Str("AB"), {2, 'A', 'B', 'x'}, 0},  // bytes after the text do not count
+      {kkString, Str("\xC4"), Str("z"), 1},           // bytes compare unsigned
+      {kkString, Str("AB"), {2, 'A', 'B', 'x'}, 0},   // bytes after the text do not count
       {kkString, {200, 'A', 'B'}, {2, 'A', 'B'}, 0},  // a length past the record is cut to it
       {kkInteger, {0x01, 0x00, 9}, {0x01, 0x00, 7}, 0},
       {kkInteger, {0xFF, 0xFF}, {0x01, 0x00}, -1},  // -1 < 1: signed
       {kkInteger, {0x00, 0x80}, {0xFF, 0x7F}, -1},  // -32768 < 32767
       {kkInteger, {0x00, 0x01}, {0xFF, 0x00}, 1},   // little-endian: 256 > 255
       {kkLongint, {1, 0, 0, 0}, {1, 0, 0, 0}, 0},
-      {kkLongint, {0, 0, 1, 0}, {0, 0, 0, 1}, -1},    // 65536 < 16777216
+      {kkLongint, {0, 0, 1, 0}, {0, 0, 0, 1}, -1},              // 65536 < 16777216
       {kkLongint, {0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0}, -1},  // -1 < 0
       {kkLongint, {0, 0, 0, 0x80}, {0xFF, 0xFF, 0xFF, 0x7F}, -1},
-      {kkLongint, {0, 0, 1, 0}, {0, 0, 0, 0}, 1},     // the high word counts
-      {5, Str("B"), Str("A"), 1},                     // any other kind compares as text
+      {kkLongint, {0, 0, 1, 0}, {0, 0, 0, 0}, 1},  // the high word counts
+      {5, Str("B"), Str("A"), 1},                  // any other kind compares as text
       {5, {0x01, 0x00, 'A'}, {0x00, 0x01, 'A'}, 1},
       {255, Str("A"), Str("AB"), -1},
   };
@@ -160,7 +161,7 @@ TEST(RecordCollection, LoadEdgeCases) {
     std::string name;
     std::string bytes;  // the file's content; no file when "-"
     bool expected;
-    std::string keys;   // first characters of the keys loaded, in order
+    std::string keys;  // first characters of the keys loaded, in order
   };
   const Row rows[] = {
       {"same key twice keeps the first", std::string("\1AX\1AY\1BZ", 9), true, "AX BZ "},
@@ -176,7 +177,8 @@ TEST(RecordCollection, LoadEdgeCases) {
     EXPECT_EQ(collection.LoadFromFile(dir.File("R.DAT")), row.expected) << row.name;
     std::string keys;
     for (std::size_t i = 0; i < collection.Count(); ++i)
-      keys += std::string{static_cast<char>(collection.At(i)[1]), static_cast<char>(collection.At(i)[2]), ' '};
+      keys +=
+          std::string{static_cast<char>(collection.At(i)[1]), static_cast<char>(collection.At(i)[2]), ' '};
     EXPECT_EQ(keys, row.keys) << row.name;
     EXPECT_TRUE(ui.Messages.empty()) << row.name;
   }
@@ -187,7 +189,7 @@ TEST(RecordCollection, SaveFailsWhenTheFileCannotBeCreated) {
   TRecordCollection collection(2, kkString);
   collection.Insert(Str("A", 2));
   EXPECT_FALSE(collection.SaveToFile(dir.File("missing/T.COD")));
-  EXPECT_FALSE(collection.SaveToFile(dir.Path()));  // a directory
+  EXPECT_FALSE(collection.SaveToFile(dir.Path()));   // a directory
   EXPECT_FALSE(collection.SaveToFile("/dev/full"));  // every write fails
 }
 

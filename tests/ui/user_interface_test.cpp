@@ -98,7 +98,8 @@ TEST(PlainUserInterface, TakesTheAnswerThatLosesNothing) {
   std::ostringstream out;
   PlainUserInterface plain(out);
   for (const Row& row : rows)
-    EXPECT_EQ(plain.MessageBox("?", MessageKind::Warning, row.buttons), row.expected) << "buttons " << row.buttons;
+    EXPECT_EQ(plain.MessageBox("?", MessageKind::Warning, row.buttons), row.expected)
+        << "buttons " << row.buttons;
 }
 
 TEST(PlainUserInterface, WritesBoxesAsLines) {
@@ -141,10 +142,10 @@ TEST(PlainUserInterface, ProgressRowsPrintOnceWhenFlushed) {
   }
   EXPECT_EQ(out.str(),
             "Konvertiere Gerber-Daten\n"
-            "Datei: A.GRB\n"
-            + counterRow +
-            "Konversion abgebrochen !\n"
-            "Fehler: Schreibfehler in Datei A.PS  !\n");  // the same text again is no change
+            "Datei: A.GRB\n" +
+                counterRow +
+                "Konversion abgebrochen !\n"
+                "Fehler: Schreibfehler in Datei A.PS  !\n");  // the same text again is no change
 }
 
 }  // namespace
