@@ -82,4 +82,12 @@ std::string TrimmedFixedText(double x, int decimals) {
 
 std::string RealStr(double x) { return TrimmedFixedText(x, 10); }
 
+std::string RealText(double x) {
+  std::string text = FixedText(x, 0, 6);
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 }  // namespace kovran

@@ -26,4 +26,8 @@ std::string FixedText(double x, int width, int decimals);
 /// stays after the point: RealStr is TrimmedFixedText(x, 10), the DXF numbers use 7.
 std::string TrimmedFixedText(double x, int decimals);
 
+/// A Real for an input line: six decimals, then trailing zeros and a trailing point
+/// removed (0.001 → "0.001", 1 → "1", -2.5 → "-2.5").
+std::string RealText(double x);
+
 }  // namespace kovran

@@ -1,5 +1,6 @@
 #include "ui/user_interface.h"
 
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -16,23 +17,20 @@ UserInterface& Plain() {
   return plain;
 }
 
-// Puts the one parameter into its first place of the wanted kind; every other place
-// stays empty, as a missing parameter does.
-std::string Format(std::string_view text, char kindUpper, std::string_view parameter) {
+// Puts the parameters into the places of the wanted kind, in order; every other place,
+// and a place beyond the parameters, stays empty, as a missing parameter does.
+std::string Format(std::string_view text, char kindUpper, std::initializer_list<std::string> parameters) {
   std::string result;
-  bool used = false;
+  auto next = parameters.begin();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    bool isString = next == 'S' || next == 's';
-    bool isNumber = next == 'D';
+    char following = i + 1 < text.size() ? text[i + 1] : '\0';
+    bool isString = following == 'S' || following == 's';
+    bool isNumber = following == 'D';
     if (text[i] != '%' || (!isString && !isNumber)) {
       result += text[i];
       continue;
     }
-    if ((kindUpper == 'S') == isString && !used) {
-      result += parameter;
-      used = true;
-    }
+    if ((kindUpper == 'S') == isString && next != parameters.end()) result += *next++;
     ++i;
   }
   return result;
@@ -64,9 +62,15 @@ UserInterface* SetUserInterface(UserInterface* ui) {
   return previous;
 }
 
-std::string FormatMessage(std::string_view text, std::string_view s) { return Format(text, 'S', s); }
+std::string FormatMessage(std::string_view text, std::string_view s) {
+  return Format(text, 'S', {std::string(s)});
+}
 
-std::string FormatMessage(std::string_view text, long d) { return Format(text, 'D', std::to_string(d)); }
+std::string FormatMessage(std::string_view text, long d) { return Format(text, 'D', {std::to_string(d)}); }
+
+std::string FormatMessage(std::string_view text, long d1, long d2) {
+  return Format(text, 'D', {std::to_string(d1), std::to_string(d2)});
+}
 
 void ErrorBox(std::string_view text) { UI().MessageBox(text, MessageKind::Error, mbOK); }
 

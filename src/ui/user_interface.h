@@ -85,6 +85,7 @@ UserInterface* SetUserInterface(UserInterface* ui);
 /// next number, in order. A missing parameter gives an empty text.
 std::string FormatMessage(std::string_view text, std::string_view s);
 std::string FormatMessage(std::string_view text, long d);
+std::string FormatMessage(std::string_view text, long d1, long d2);
 
 /// An error box with an OK button.
 void ErrorBox(std::string_view text);

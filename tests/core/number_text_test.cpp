@@ -120,5 +120,24 @@ TEST(TrimmedFixedText, KeepsOneDigitAfterThePoint) {
   for (const Row& row : rows) EXPECT_EQ(TrimmedFixedText(row.x, row.decimals), row.expected) << row.x;
 }
 
+TEST(RealText, SixDecimalsWithoutTrailingZerosOrPoint) {
+  struct Row {
+    double x;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {0.001, "0.001"},
+      {1.0, "1"},
+      {0.0, "0"},
+      {-2.5, "-2.5"},
+      {1200.0, "1200"},
+      {0.0000004, "0"},
+      {0.0000006, "0.000001"},
+      {1.0 / 3.0, "0.333333"},
+      {-5.0, "-5"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(RealText(row.x), row.expected) << row.x;
+}
+
 }  // namespace
 }  // namespace kovran

@@ -39,6 +39,12 @@ TEST(FormatMessage, PutsParametersInTheirPlaces) {
   }
 }
 
+TEST(FormatMessage, TwoNumbersTakeTheirPlacesInOrder) {
+  EXPECT_EQ(FormatMessage("Wert muß im Bereich %D bis %D liegen.", 1, 8),
+            "Wert muß im Bereich 1 bis 8 liegen.");
+  EXPECT_EQ(FormatMessage("%D %S %D %D", -3, 7), "-3  7 ");  // a string place and a third number stay empty
+}
+
 TEST(MessageTitle, NamesEveryKind) {
   EXPECT_EQ(MessageTitle(MessageKind::Warning), "Warnung");
   EXPECT_EQ(MessageTitle(MessageKind::Error), "Fehler");
