@@ -20,6 +20,7 @@
 #include "settings/settings.h"
 #include "shell/commands.h"
 #include "shell/convert_command.h"
+#include "shell/option_dialogs.h"
 #include "ui/windows/text_user_interface.h"
 
 extern char** environ;
@@ -36,12 +37,10 @@ using tui::NewLine;
 using tui::NewSubmenu;
 
 // Commands of the menus whose operations the program does not have yet: the
-// interactive conversion (its output prompt), the option dialogs, the aperture-file
-// commands and the panel's placing and output. They stay disabled.
-const tui::CommandSet kNotYetBuilt{cmConvert,    cmPanelConvert,    cmPanelOutput,   cmPanelTest,
-                                   cmPanelPlace, cmOptConvert,      cmOptPostScript, cmOptDxf,
-                                   cmOptBld,     cmOptApertureFile, cmOptMisc,       cmOptPlotter,
-                                   cmReadTool,   cmWriteTool,       cmShowApertures};
+// interactive conversion (its output prompt), the aperture-file commands and the
+// panel's placing and output. They stay disabled.
+const tui::CommandSet kNotYetBuilt{cmConvert,    cmPanelConvert, cmPanelOutput, cmPanelTest,
+                                   cmPanelPlace, cmReadTool,     cmWriteTool,   cmShowApertures};
 
 }  // namespace
 
@@ -153,6 +152,15 @@ bool TGerberApp::Dispatch(std::uint16_t command) {
       return true;
     case cmDosShell:
       DosShell();
+      return true;
+    case cmOptConvert:
+    case cmOptPostScript:
+    case cmOptDxf:
+    case cmOptBld:
+    case cmOptApertureFile:
+    case cmOptMisc:
+    case cmOptPlotter:
+      RunOptionDialog(command);
       return true;
     default:
       return false;
