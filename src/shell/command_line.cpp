@@ -1,6 +1,5 @@
 #include "shell/command_line.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -22,7 +22,7 @@ const double kLargestReal = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);  // the
 /// empty when even "2E+10" does not fit.
 std::string ExponentText(double value, int width) {
   for (int digits = std::max(width - 6, 0); digits >= 0; --digits) {
-    char buffer[48];
+    char buffer[64];  // at most 34 digits: wider fields take the fixed form
     std::snprintf(buffer, sizeof buffer, "%.*E", digits, value);
     const std::string text = buffer;
     if (text.size() <= static_cast<std::size_t>(width)) return text;
