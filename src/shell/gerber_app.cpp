@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apertures/windows/used_list_ui.h"
 #include "panel/panel_model.h"
 #include "platform/tui/change_dir_dialog.h"
 #include "platform/tui/desktop.h"
@@ -21,7 +22,6 @@
 #include "shell/commands.h"
 #include "shell/convert_command.h"
 #include "shell/option_dialogs.h"
-#include "ui/windows/text_user_interface.h"
 
 extern char** environ;
 
@@ -230,7 +230,7 @@ bool RunShell() {
 void RunGerberApp(tui::Terminal& terminal) {
   try {
     TGerberApp app(terminal);
-    TextUserInterface ui(app);
+    TextUsedListUI ui(app);
     app.Run();
   } catch (const tui::TerminalLost&) {
     // Nobody is there to see or answer anything: the run ends as if the user had quit.

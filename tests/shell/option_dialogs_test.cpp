@@ -117,6 +117,7 @@ TEST_F(OptionDialogTest, OutOfRangeValuesKeepTheDialogOpenWithTheirMessage) {
       {cmOptConvert, {kTab, kTab, kTab}, "2", "Wert muß im Bereich 0.001 bis 1 liegen."},
       {cmOptPostScript, {}, "1.5", "Wert muß im Bereich 0.001 bis 1 liegen."},
       {cmOptPostScript, {kTab}, "25.5", "Wert muß im Bereich 0 bis 25.4 liegen."},
+      {cmOptDxf, {}, "101", "Wert muß im Bereich 0 bis 100 liegen."},  // the bound as given, not widened
       {cmOptDxf, {kTab, kTab, tui::kbDel}, "", "Leereingabe nicht möglich."},
       {cmOptDxf, {kTab, kTab, kTab}, "16", "Wert muß im Bereich 1 bis 15 liegen."},
       {cmOptBld, {kTab, kTab}, "0.02", "Wert muß im Bereich 0.0254 bis 1 liegen."},

@@ -53,7 +53,7 @@ class NameDialog : public TRecordListDialog {
     ListBox = Insert(std::make_unique<NameList>(Rect(2, 2, 22, 8), bar));
     Insert(std::make_unique<Button>(Rect(25, 9, 35, 11), "O~K~", cmOK, bfDefault));
   }
-  NameList& List() { return static_cast<NameList&>(*ListBox); }
+  NameList& Names() { return static_cast<NameList&>(*ListBox); }
   void HandleEvent(Event& event) override {
     if (event.what == evBroadcast && event.command == cmRecordFocused)
       focusedNames.push_back(static_cast<const char*>(event.info) + 1);
@@ -66,7 +66,7 @@ class RecordListTest : public TuiTest {
  protected:
   std::vector<std::string> Lines(NameDialog& dialog) {
     std::vector<std::string> lines;
-    for (int i = 0; i < dialog.List().Range(); ++i) lines.push_back(dialog.List().GetText(i, 40));
+    for (int i = 0; i < dialog.Names().Range(); ++i) lines.push_back(dialog.Names().GetText(i, 40));
     return lines;
   }
   kovran::test::ScriptedUI ui;
@@ -96,7 +96,7 @@ TEST_F(RecordListTest, StoresNoMoreThanTheArrayHolds) {
   NameDialog dialog{std::span<std::uint8_t>(source)};
   dialog.LoadList();
   std::vector<std::uint8_t> shorter = Records({{"X", 0}, {"Y", 0}});
-  dialog.List().StoreToArray(shorter);
+  dialog.Names().StoreToArray(shorter);
   EXPECT_EQ(shorter, Records({{"A", 1}, {"B", 2}}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(RecordListTest, ACollectionSourceIsStoredRecordByRecord) {
     collection.Insert(Record(name, static_cast<std::uint8_t>(value)));
   NameDialog dialog(&collection);
   dialog.LoadList();
-  dialog.List().FocusItem(1);
+  dialog.Names().FocusItem(1);
   dialog.SetData(Record("D11", 7));
   EXPECT_EQ(collection.At(1)[4], 2);
   dialog.StoreList();
@@ -117,7 +117,7 @@ TEST_F(RecordListTest, ACollectionSourceIsStoredRecordByRecord) {
 TEST_F(RecordListTest, OutOfMemoryShowsTheRecordsCopiedSoFarWithAWarning) {
   std::vector<std::uint8_t> source = Records({{"A", 1}, {"B", 2}, {"C", 3}});
   NameDialog dialog{std::span<std::uint8_t>(source)};
-  dialog.List().AllocationLimit = 2;
+  dialog.Names().AllocationLimit = 2;
   dialog.LoadList();
   EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"A = 1", "B = 2"}));
   EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Zu viele Einträge, es werden nicht alle angezeigt"});
@@ -128,11 +128,11 @@ TEST_F(RecordListTest, ADoubleClickEditsAndASingleClickOnlyFocuses) {
   std::vector<std::uint8_t> source = Records({{"A", 1}, {"B", 2}, {"C", 3}});
   NameDialog dialog{std::span<std::uint8_t>(source)};
   dialog.LoadList();
-  dialog.List().Focus();
+  dialog.Names().Focus();
   dialog.focusedNames.clear();
   term.Click(3, 4);  // the third line: single click
   term.Then([&] {
-    EXPECT_EQ(dialog.List().FocusedItem(), 2);
+    EXPECT_EQ(dialog.Names().FocusedItem(), 2);
     ASSERT_FALSE(dialog.focusedNames.empty());
     EXPECT_EQ(dialog.focusedNames.back().substr(0, 1), "C");
   });
@@ -159,11 +159,11 @@ TEST_F(RecordListTest, TypingSearchesTheNames) {
   std::vector<std::uint8_t> source = Records({{"ACH", 1}, {"BAN", 2}, {"RUN", 3}, {"RUT", 4}});
   NameDialog dialog{std::span<std::uint8_t>(source)};
   dialog.LoadList();
-  dialog.List().Focus();
+  dialog.Names().Focus();
   term.Type("rut");
   term.Key(kbEnter);
   app.ExecView(dialog);
-  EXPECT_EQ(dialog.List().FocusedItem(), 3);
+  EXPECT_EQ(dialog.Names().FocusedItem(), 3);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ class TRecordListDialog : public tui::Dialog {
   /// The commands 1100 to 1102 end the modal run.
   void HandleEvent(tui::Event& event) override;
 
+  /// The list box, once the descendant has set it.
+  TRecordListBox* List() const { return ListBox; }
+
   /// The source's records into the list.
   void LoadList();
   /// The list's records back over the source's.

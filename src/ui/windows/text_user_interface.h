@@ -27,6 +27,9 @@ class TextUserInterface : public UserInterface {
   /// that is no existing file gives the error box "Datei  (%s) nicht gefunden !".
   std::string ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) override;
 
+ protected:
+  tui::Application& App() const { return app_; }
+
  private:
   tui::Application& app_;
   UserInterface* previous_;

@@ -131,7 +131,8 @@ bool TIntInputLine::Valid(std::uint16_t command) {
 TRealInputLine::TRealInputLine(const tui::Rect& bounds, int maxLength, double min, double max)
     : InputLine(bounds, maxLength),
       min_(min > 0 ? min * 0.99999999 : min * 1.00000001),
-      max_(max > 0 ? max * 1.00000001 : max * 0.99999999) {}
+      max_(max > 0 ? max * 1.00000001 : max * 0.99999999),
+      range_(tui::Encode(tui::Decode(RealText(min) + " bis " + RealText(max) + " liegen.").substr(0, 40))) {}
 
 double TRealInputLine::Value() const {
   double value = 0;
@@ -150,10 +151,7 @@ bool TRealInputLine::Valid(std::uint16_t command) {
   double value = 0;
   if (!ParseReal(NumberText(*this), value))
     return Refuse(*this, "Bitte geben Sie eine Fließkommazahl ein !", true);
-  if (value < min_ || value > max_) {
-    std::string range = RealText(min_) + " bis " + RealText(max_) + " liegen.";
-    return Refuse(*this, "Wert muß im Bereich " + tui::Encode(tui::Decode(range).substr(0, 40)), true);
-  }
+  if (value < min_ || value > max_) return Refuse(*this, "Wert muß im Bereich " + range_, true);
   return InputLine::Valid(command);
 }
 

@@ -50,17 +50,16 @@ class TRealInputLine : public tui::InputLine {
   double Value() const;
   /// RealText of the number, selected whole.
   void SetValue(double value);
-  double Min() const { return min_; }
-  double Max() const { return max_; }
 
   void HandleEvent(tui::Event& event) override;
   /// "Bitte geben Sie eine Fließkommazahl ein !" or "Wert muß im Bereich … bis …
-  /// liegen." with the widened bounds; an empty text counts as 0.
+  /// liegen." (naming the bounds as given, not as widened); an empty text counts as 0.
   bool Valid(std::uint16_t command) override;
 
  private:
-  double min_;
+  double min_;  // widened
   double max_;
+  std::string range_;  // the message's part after "Bereich ": the bounds as given
 };
 
 /// The name of a file to write. An empty name or a wildcard opens the file dialog
