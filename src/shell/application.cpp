@@ -10,8 +10,25 @@
 #include "settings/settings.h"
 #include "shell/convert_command.h"
 #include "shell/gerber_app.h"
+#include "ui/user_interface.h"
 
 namespace kovran {
+
+namespace {
+
+/// Puts `ui` in force for its lifetime, also when the program end unwinds through it.
+class InstalledUI {
+ public:
+  explicit InstalledUI(UserInterface& ui) : previous_(SetUserInterface(&ui)) {}
+  ~InstalledUI() { SetUserInterface(previous_); }
+  InstalledUI(const InstalledUI&) = delete;
+  InstalledUI& operator=(const InstalledUI&) = delete;
+
+ private:
+  UserInterface* previous_;
+};
+
+}  // namespace
 
 // In a terminal the application runs in its windows (a batch run too, which shows
 // its progress windows one after the other). Without one, a batch run converts with
@@ -23,14 +40,8 @@ void RunApplication() {
   }
   if (!BatchMode) EndWithoutTerminal();
   PlainUsedListUI plain(std::cerr);
-  UserInterface* previous = SetUserInterface(&plain);
-  try {
-    ConvertCommand(false);
-  } catch (...) {
-    SetUserInterface(previous);
-    throw;
-  }
-  SetUserInterface(previous);
+  const InstalledUI installed(plain);
+  ConvertCommand(false);  // ends the program
 }
 
 void EndWithoutTerminal() {
