@@ -41,9 +41,6 @@ inline constexpr std::uint16_t cmOptPlotter = 3011;  // "Belichter-Korrektur"
 
 // History lists of the input lines.
 inline constexpr std::uint16_t kChangeDirHistory = 1;
-inline constexpr std::uint16_t kGerberFileHistory = 2;
 inline constexpr std::uint16_t kApertureFileHistory = 3;
-inline constexpr std::uint16_t kOutputFileHistory = 4;
-inline constexpr std::uint16_t kToolFileHistory = 5;
 
 }  // namespace kovran

@@ -37,10 +37,10 @@ using tui::NewLine;
 using tui::NewSubmenu;
 
 // Commands of the menus whose operations the program does not have yet: the
-// interactive conversion (its output prompt), the aperture-file commands and the
-// panel's placing and output. They stay disabled.
-const tui::CommandSet kNotYetBuilt{cmConvert,    cmPanelConvert, cmPanelOutput, cmPanelTest,
-                                   cmPanelPlace, cmReadTool,     cmWriteTool,   cmShowApertures};
+// aperture-file commands and the panel's conversion, placing and output. They stay
+// disabled.
+const tui::CommandSet kNotYetBuilt{cmPanelConvert, cmPanelOutput, cmPanelTest,    cmPanelPlace,
+                                   cmReadTool,     cmWriteTool,   cmShowApertures};
 
 }  // namespace
 

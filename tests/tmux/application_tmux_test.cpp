@@ -57,16 +57,13 @@ TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
   CloseInformationBox();
   tmux->Keys({"M-d"});
   ASSERT_TRUE(tmux->WaitForText("DOS Shell"));
-  const std::string datei = tmux->StyledScreen();
-  const std::string enabled = StyleAt(datei, "DOS Shell");
-  const std::string highlightedDisabled = StyleAt(datei, "Konvertieren...");  // the first item has the bar
+  const std::string enabled = StyleAt(tmux->StyledScreen(), "DOS Shell");
   tmux->Keys({"Right"});
   ASSERT_TRUE(tmux->WaitForText("Plazieren"));
   const std::string nutzen = tmux->StyledScreen();
   const std::string disabled = StyleAt(nutzen, "Ausgabe");
   ASSERT_FALSE(enabled.empty());
   EXPECT_NE(disabled, enabled);
-  EXPECT_EQ(StyleAt(nutzen, "Konvertieren..."), highlightedDisabled);
   for (const char* item :
        {"Test auf A4", "Rücksetzen", "Plazieren", "Drehen", "Verschieben", "Nächstes", "Löschen"})
     EXPECT_EQ(StyleAt(nutzen, item), disabled) << item;
@@ -76,12 +73,12 @@ TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
   tmux->Keys({"Escape"});
   tmux->Keys({"Escape"});
   ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Plazieren"); }));
-  tmux->Keys({"F2"});
   tmux->Keys({"M-F2"});
-  tmux->Keys({"F5"});
+  tmux->Keys({"F8"});
   tmux->Keys({"M-d"});  // the menu still opens: the keys before changed nothing
   ASSERT_TRUE(tmux->WaitForText("DOS Shell"));
   EXPECT_FALSE(Contains(tmux->Screen(), "Gerber-Datei"));
+  EXPECT_FALSE(Contains(tmux->Screen(), "Tool-Datei"));
   tmux->Keys({"Escape"});
   tmux->Keys({"Escape"});
   EXPECT_EQ(Quit(), 0);

@@ -7,7 +7,9 @@
 #include "platform/tui/button.h"
 #include "platform/tui/commands.h"
 #include "platform/tui/desktop.h"
+#include "platform/tui/static_text.h"
 #include "platform/tui/text.h"
+#include "ui/windows/validated_input_lines.h"
 
 namespace kovran {
 
@@ -97,6 +99,29 @@ void TProgressWindow::WaitForOk() {
   tui::Message(this, tui::evCommand, cmFlushInput);
   app_.ExecView(*this);
   RemoveButton();
+}
+
+std::string TProgressWindow::AskFileName(std::string_view proposed, std::string_view defaultExt) {
+  constexpr std::uint16_t kOutputFileHistory = 4;
+  std::unique_ptr<tui::View> abortButton = button_ != nullptr ? Remove(*button_) : nullptr;
+  auto* line = Insert(std::make_unique<TFileNameInputLine>(tui::Rect(18, 9, 50, 10), 50, kOutputFileHistory,
+                                                           false, std::string(defaultExt)));
+  auto* label = Insert(std::make_unique<tui::Label>(tui::Rect(1, 9, 17, 10), "~A~usgabe-Datei:", line));
+  const int x = (Width() - 24) / 3;
+  const int h = Height();
+  auto* ok = Insert(
+      std::make_unique<tui::Button>(tui::Rect(x, h - 3, x + 12, h - 1), "~O~k", tui::cmOK, tui::bfDefault));
+  auto* cancel = Insert(std::make_unique<tui::Button>(tui::Rect(2 * x + 12, h - 3, 2 * x + 24, h - 1),
+                                                      "Abbruch", tui::cmCancel, tui::bfNormal));
+  line->SetText(proposed);
+  line->Focus();
+  const std::string name = app_.ExecView(*this) == tui::cmCancel ? std::string() : line->Text();
+  for (tui::View* view : {static_cast<tui::View*>(cancel), static_cast<tui::View*>(ok),
+                          static_cast<tui::View*>(label), static_cast<tui::View*>(line)})
+    Destroy(*view);
+  if (abortButton != nullptr)
+    button_ = Insert(std::unique_ptr<tui::Button>(static_cast<tui::Button*>(abortButton.release())));
+  return name;
 }
 
 }  // namespace kovran

@@ -64,4 +64,11 @@ std::string TextUserInterface::ChooseInputFile(std::string& wildcard, std::strin
   return name;
 }
 
+std::string TextUserInterface::AskOutputFile(ProgressWindow& window, std::string_view proposed,
+                                             std::string_view defaultExt) {
+  // Every progress window of this interface is a TProgressWindow.
+  auto* textWindow = dynamic_cast<TProgressWindow*>(&window);
+  return textWindow != nullptr ? textWindow->AskFileName(proposed, defaultExt) : std::string();
+}
+
 }  // namespace kovran

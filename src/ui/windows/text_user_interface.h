@@ -26,6 +26,9 @@ class TextUserInterface : public UserInterface {
   /// The file dialog with the input label "~N~ame" and the Open button; a chosen name
   /// that is no existing file gives the error box "Datei  (%s) nicht gefunden !".
   std::string ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) override;
+  /// The output prompt inside the writer's progress window (TProgressWindow::AskFileName).
+  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
+                            std::string_view defaultExt) override;
 
  protected:
   tui::Application& App() const { return app_; }
