@@ -30,7 +30,8 @@ function(kovran_test name dir)
   target_compile_options(${name} PRIVATE ${KOVRAN_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     KOVRAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KOVRAN_BINARY="$<TARGET_FILE:kovran>")
+    KOVRAN_BINARY="$<TARGET_FILE:kovran>"
+    KOVRAN_VERSION="${PROJECT_VERSION}")
   # Only the tests that run the real program wait for it to be built.
   if(name MATCHES "^(e2e|tmux)")
     add_dependencies(${name} kovran)

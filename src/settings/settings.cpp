@@ -11,6 +11,7 @@ bool SettingsChanged = true;
 std::string GerberMask = "*.GRB";
 bool BatchMode = false;
 std::string BatchFileMask;
+std::vector<std::string> BatchFileArguments;
 std::string ToolFileName;
 std::string ExitMessage;
 
@@ -100,6 +101,7 @@ void ResetSettingsAndGlobals() {
   GerberMask = "*.GRB";
   BatchMode = false;
   BatchFileMask.clear();
+  BatchFileArguments.clear();
   ToolFileName.clear();
   ExitMessage.clear();
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/short_string.h"
 
@@ -64,6 +65,8 @@ extern bool SettingsChanged;        // true: write the settings at exit
 extern std::string GerberMask;      // "*.GRB"
 extern bool BatchMode;
 extern std::string BatchFileMask;
+/// The file arguments of a batch run (names or masks), in the order given.
+extern std::vector<std::string> BatchFileArguments;
 extern std::string ToolFileName;
 extern std::string ExitMessage;
 

@@ -8,4 +8,8 @@ namespace kovran {
 /// by BatchFail (ProgramExit), which the caller lets pass after its exit procedure.
 void RunApplication();
 
+/// An interactive run without a terminal: one line on standard error that says so and
+/// how to convert in batch mode, then the end with exit code 1 (ProgramExit).
+[[noreturn]] void EndWithoutTerminal();
+
 }  // namespace kovran

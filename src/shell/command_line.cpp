@@ -1,8 +1,8 @@
 #include "shell/command_line.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,13 +28,14 @@ std::string FitBytes(std::string_view text, std::size_t maxBytes) {
 
 char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-/// The examined parameters: at most the first nine, each cut to 127 characters.
-/// Only switch letters and values are upper-cased, later; names keep their case,
-/// because file names on this system are case-sensitive.
-template <typename Visit>
-void ForEachExamined(Parameters params, Visit visit) {
-  std::size_t count = std::min(params.size(), kMaxParameters);
-  for (std::size_t i = 0; i < count; ++i) visit(Cut(params[i], kMaxParameterLength));
+/// A parameter that begins with "--" is a long option, never a file mask.
+bool IsLongOption(std::string_view param) { return param.starts_with("--"); }
+
+/// The long option in upper case: options are read without regard to case, as switches are.
+std::string UpperOption(std::string_view param) {
+  std::string upper(param);
+  for (char& c : upper) c = UpperLetter(c);
+  return upper;
 }
 
 /// A parameter that begins with "/" is a switch, unless it reads as an absolute path:
@@ -100,34 +101,78 @@ void ApplySwitch(std::string_view param) {
   BatchFail(1, kInvalidParameters);
 }
 
-void TakeFileMask(std::string_view param) {
-  if (!BatchFileMask.empty()) BatchFail(1, kInvalidParameters);
-  BatchFileMask = Cut(param, kMaxFileName);
-  // Attribute 0: normal files only, no hidden, system or directory entries.
-  if (FindFiles(BatchFileMask, 0).empty()) BatchFail(1, kNoFilesFound);
+/// --help and --version end the run before this pass (InformationText); every other
+/// long option is unknown.
+void ApplyLongOption(std::string_view param) {
+  const std::string option = UpperOption(param);
+  if (option == "--HELP" || option == "--VERSION") return;
+  BatchFail(1, kInvalidParameters);
 }
+
+/// Each file argument is taken whole: a path cut short would name another file.
+void TakeFileMask(std::string_view param) {
+  BatchFileArguments.emplace_back(param);
+  // Attribute 0: normal files only, no hidden, system or directory entries.
+  if (FindFiles(param, 0).empty()) BatchFail(1, kNoFilesFound);
+}
+
+constexpr std::string_view kUsage =
+    "Aufruf: kovran [Schalter] [GERBERDATEI ...]\n"
+    "\n"
+    "Mit Gerber-Dateien (Platzhalter * und ? erlaubt) wird jede passende Datei mit den\n"
+    "aktuellen Einstellungen konvertiert, jede einmal, in der angegebenen Reihenfolge;\n"
+    "danach endet das Programm. Ohne Gerber-Datei läuft es interaktiv (im Terminal).\n"
+    "Schalter gelten für den ganzen Lauf, auch zwischen den Dateinamen:\n"
+    "\n"
+    "  /C=NAME              Konfigurationsdatei (Vorgabe KOVRAN.CFG beim Programm)\n"
+    "  /D=NAME              eigene D-Code-Datei\n"
+    "  /T=NAME              TOOL-Datei für die Stapelkonversion\n"
+    "  /KP /KG /KD          Ausgabe: PostScript, DXF, BLD\n"
+    "  /O2 /O+ /O5 /O-      TOOL-Dateiformat: vor 2.5, ab 2.5, keines\n"
+    "  /I+ /I-              PostScript invertiert ein, aus\n"
+    "  /S+ /S-              PostScript gespiegelt ein, aus\n"
+    "  /Z+ /Z-              Seite zentriert, linksbündig\n"
+    "  --help               diese Hilfe\n"
+    "  --version            Programmname und Version\n"
+    "\n"
+    "Das dritte Zeichen eines Namensschalters wird übersprungen (/C= oder /C:).\n"
+    "Rückgabewerte: 0 fertig, 1 ungültige Parameter oder keine passende Datei,\n"
+    "2 Konfigurationsdatei fehlt, 3 TOOL-Datei nicht lesbar, 4 eine Konversion\n"
+    "abgebrochen; im Stapelbetrieb folgt der Grund nach \"Fehler :\".\n";
 
 }  // namespace
 
 void CheckProcessor() {}
 
+std::optional<std::string> InformationText(Parameters params) {
+  for (const std::string& param : params) {
+    if (!IsLongOption(param)) continue;
+    const std::string option = UpperOption(param);
+    if (option == "--HELP") return std::string(kUsage);
+    if (option == "--VERSION") return std::string("kovran ") + KOVRAN_VERSION + "\n";
+  }
+  return std::nullopt;
+}
+
 void ScanConfigSwitch(Parameters params) {
   BatchMode = !params.empty();
-  ForEachExamined(params, [](const std::string& param) {
+  for (const std::string& param : params) {
     if (IsSwitch(param) && SwitchLetter(param) == 'C') ConfigFileName = SwitchName(param);
-  });
+  }
 }
 
 void ParseSwitches(Parameters params) {
   if (!BatchMode) return;
-  ForEachExamined(params, [](const std::string& param) {
-    if (IsSwitch(param)) {
+  for (const std::string& param : params) {
+    if (IsLongOption(param)) {
+      ApplyLongOption(param);
+    } else if (IsSwitch(param)) {
       ApplySwitch(param);
     } else {
       TakeFileMask(param);
     }
-  });
-  BatchMode = !BatchFileMask.empty();
+  }
+  BatchMode = !BatchFileArguments.empty();
 }
 
 void WriteExitReport(std::FILE* out) {

@@ -1,5 +1,7 @@
 #include "shell/convert_command.h"
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ namespace {
 
 constexpr std::string_view kChooseGerberTitle = "Wähle Gerber-Datei";
 constexpr int kGerberHistoryList = 2;
+constexpr std::uint16_t kConversionAbortedCode = 4;
+constexpr std::string_view kConversionAborted = "Konversion abgebrochen";
+
+namespace fs = std::filesystem;
 
 }  // namespace
 
@@ -44,15 +50,33 @@ void ConvertCommand(bool panelMode) {
   converter->Window().WaitForOk();
 }
 
-void BatchConvert() {
-  const std::vector<DirEntry> found = FindFiles(BatchFileMask, 0);
-  BatchFileMask = FSplit(BatchFileMask).Dir;
-  for (const DirEntry& entry : found) {
-    // A file gone since the search is reported by the converter and skipped.
-    std::unique_ptr<TConverter> converter =
-        NewConverter(Settings.OutputKind, kConvertTitle, BatchFileMask + entry.Name, false);
-    converter->Convert();
+std::vector<std::string> BatchFiles() {
+  std::vector<std::string> files;
+  std::set<std::string> seen;  // lexically normal absolute paths
+  for (const std::string& mask : BatchFileArguments) {
+    BatchFileMask = mask;
+    const std::vector<DirEntry> found = FindFiles(BatchFileMask, 0);
+    BatchFileMask = FSplit(BatchFileMask).Dir;
+    for (const DirEntry& entry : found) {
+      std::string name = BatchFileMask + entry.Name;
+      std::error_code error;
+      fs::path absolute = fs::absolute(name, error);
+      std::string key = (error ? fs::path(name) : absolute).lexically_normal().string();
+      if (seen.insert(std::move(key)).second) files.push_back(std::move(name));
+    }
   }
+  return files;
+}
+
+void BatchConvert() {
+  bool anyAborted = false;
+  for (const std::string& name : BatchFiles()) {
+    // A file gone since the search is reported by the converter and skipped.
+    std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, false);
+    converter->Convert();
+    anyAborted = anyAborted || converter->Aborted;
+  }
+  if (anyAborted) BatchFail(kConversionAbortedCode, kConversionAborted);
   throw ProgramExit{0};
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovran {
 
@@ -24,11 +26,17 @@ std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view ti
 /// converted and the progress window waits for OK.
 void ConvertCommand(bool panelMode);
 
-/// Converts every normal file matching BatchFileMask, in directory order (the files
-/// are listed once at the start, so outputs written meanwhile are not taken up),
-/// without asking, each output beside its input, and ends the program with exit
-/// code 0 (ProgramExit). An unreadable TOOL file ends it earlier with exit code 3;
-/// every other failure of a conversion is reported and the next file follows.
+/// The files of a batch run: the normal files matching each of BatchFileArguments in
+/// turn, in directory order, each file once (a second name or mask for the same path
+/// adds nothing). BatchFileMask is left as the directory of the last argument.
+std::vector<std::string> BatchFiles();
+
+/// Converts every file of BatchFiles, in that order (all of them are listed at the
+/// start, so outputs written meanwhile are not taken up), without asking, each output
+/// beside its input, and ends the program (ProgramExit): with exit code 0 when every
+/// conversion ran to its end, with 4 and "Konversion abgebrochen" when any was
+/// aborted (the files after it are still converted). An unreadable TOOL file ends the
+/// run at once with exit code 3.
 [[noreturn]] void BatchConvert();
 
 }  // namespace kovran

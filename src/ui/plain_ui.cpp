@@ -25,13 +25,13 @@ std::string_view ButtonLabel(std::uint16_t command) {
   }
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+}  // namespace
+
+std::string_view PlainUserInterface::TrimBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-}  // namespace
 
 class PlainProgressWindow : public ProgressWindow {
  public:
@@ -50,7 +50,7 @@ class PlainProgressWindow : public ProgressWindow {
     for (auto& [y, row] : rows_) {
       if (!row.Changed) continue;
       row.Changed = false;
-      std::string text(TrimBlanks(row.Cells.Trimmed()));
+      std::string text(PlainUserInterface::TrimBlanks(row.Cells.Trimmed()));
       if (text == row.Printed) continue;
       row.Printed = text;
       if (!text.empty()) ui_.out_ << text << '\n';

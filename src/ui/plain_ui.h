@@ -40,9 +40,15 @@ class PlainUserInterface : public UserInterface {
   /// The answer MessageBox gives for these buttons.
   static std::uint16_t AnswerFor(unsigned buttons);
 
+ protected:
+  /// Prints the changed rows of every open window.
+  void Flush();
+  std::ostream& Out() { return out_; }
+  /// Text without the blanks around it.
+  static std::string_view TrimBlanks(std::string_view text);
+
  private:
   friend class PlainProgressWindow;
-  void Flush();
 
   std::ostream& out_;
   std::vector<PlainProgressWindow*> open_;  // not owned; each deregisters when it closes

@@ -1,7 +1,9 @@
 #include "ui/progress_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "core/number_text.h"
@@ -14,8 +16,37 @@ namespace {
 
 constexpr int kMaxRows = 60;
 constexpr std::size_t kMaxRealText = 80;
+const double kLargestReal = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);  // the six-byte real's largest
+
+/// Value in the form "1.70E+10" with as many digits after the point as Width allows;
+/// empty when even "2E+10" does not fit.
+std::string ExponentText(double value, int width) {
+  for (int digits = std::max(width - 6, 0); digits >= 0; --digits) {
+    char buffer[64];  // at most 34 digits: wider fields take the fixed form
+    std::snprintf(buffer, sizeof buffer, "%.*E", digits, value);
+    const std::string text = buffer;
+    if (text.size() <= static_cast<std::size_t>(width)) return text;
+  }
+  return {};
+}
 
 }  // namespace
+
+std::string FieldText(double value, int width, int decimals) {
+  std::string text = FixedText(value, width, decimals);
+  if (width <= 0 || text.size() <= static_cast<std::size_t>(width)) return text;
+  // FixedText gives plain ASCII, so its size is its width. Fewer decimals first, then
+  // the exponent form, which is the shorter one for the large magnitudes left.
+  for (int fewer = std::min(decimals, 255) - 1; fewer >= 0; --fewer) {
+    text = FixedText(value, width, fewer);
+    if (text.size() <= static_cast<std::size_t>(width)) return text;
+  }
+  // As in FixedText, magnitudes beyond the six-byte real (and infinities) are its largest.
+  if (std::fabs(value) > kLargestReal) value = std::copysign(kLargestReal, value);
+  std::string shorter = ExponentText(value, width);
+  if (shorter.empty()) return std::string(static_cast<std::size_t>(width), '*');
+  return std::string(static_cast<std::size_t>(width) - shorter.size(), ' ') + shorter;
+}
 
 void ProgressWindow::ResetSharedCounters() {
   confirmAbortCalls_ = 0;
@@ -36,7 +67,7 @@ void ProgressWindow::WriteText(int x, int y, std::uint8_t color, std::string_vie
 
 void ProgressWindow::WriteReal(int x, int y, std::uint8_t color, double value, int width, int decimals,
                                bool leftAlign) {
-  std::string text = std::string(FirstChars(FixedText(value, width, decimals), kMaxRealText));
+  std::string text = std::string(FirstChars(FieldText(value, width, decimals), kMaxRealText));
   if (leftAlign) {
     std::size_t blanks = text.find_first_not_of(' ');
     if (blanks == std::string::npos) blanks = text.size();

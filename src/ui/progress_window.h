@@ -2,9 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kovran {
+
+/// FixedText(value, width, decimals) when it fits in Width characters (or Width is 0);
+/// otherwise a shorter form that does, right-aligned: fewer decimals (1234567.8 in 8
+/// with 1 decimal is " 1234568"), else the exponent form with as many digits as fit
+/// ("1.70E+10"), else Width asterisks. So a value never runs into the field beside it.
+std::string FieldText(double value, int width, int decimals);
 
 /// Colours are palette indexes: 1 ordinary text, 2 highlighted values.
 /// Rows and columns are window coordinates; the inner area is columns 1..W-2 and rows
@@ -18,7 +25,7 @@ class ProgressWindow {
   /// Clips (X to 1..W-1, the text to end before column W-1; rows outside 1..H-2 or
   /// above 60 are ignored) and hands the visible text to Show.
   void WriteText(int x, int y, std::uint8_t color, std::string_view text);
-  /// FixedText(value, width, decimals); moved to the left of its field when LeftAlign.
+  /// FieldText(value, width, decimals); moved to the left of its field when LeftAlign.
   void WriteReal(int x, int y, std::uint8_t color, double value, int width, int decimals, bool leftAlign);
   /// Advances the activity indicator "[|]" "[/]" "[─]" "[\]" on every (Every+1)-th call.
   /// Both this and ConfirmAbort run once per statement of every pass, and nearly every

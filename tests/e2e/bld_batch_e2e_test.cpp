@@ -77,7 +77,8 @@ TEST_F(BldBatchTest, FailedOutputIsReportedAndTheRunGoesOn) {
   work.Write("B.GRB", GerberText(kBoardB));
   ASSERT_EQ(::symlink("/dev/full", work.File("A.BLD").c_str()), 0);
   const SubprocessResult result = Run({"/KD", "*.GRB"});
-  EXPECT_EQ(result.ExitCode, 0) << "errors inside a conversion do not change the exit code";
+  EXPECT_EQ(result.ExitCode, 4) << "an aborted conversion is the run's failure";
+  EXPECT_EQ(result.Stdout, "\nFehler :\nKonversion abgebrochen\n");
   EXPECT_NE(result.Stderr.find("Schreibfehler in Datei A.BLD  !"), std::string::npos) << result.Stderr;
   EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
   EXPECT_NE(result.Stderr.find("Konversion beendet."), std::string::npos) << result.Stderr;

@@ -9,6 +9,8 @@
 #include "program_copy.h"
 #include "settings/settings.h"
 #include "support/conversion_input.h"
+#include "support/file_text.h"
+#include "support/run_program.h"
 
 namespace kovran::test {
 namespace {
@@ -19,11 +21,14 @@ std::string DefaultRecord() { return SettingsBytes(TSettings{}); }
 
 std::string Report(const std::string& message) { return "\nFehler :\n" + message + "\n"; }
 
-/// The program's copy with its configuration file; the working directory holds the
+/// The program's copy with its configuration file and a prolog; the working directory holds the
 /// Gerber files.
 class ProgramRunTest : public ProgramCopyTest {
  protected:
-  ProgramRunTest() { work.Write("BOARD.GRB", ""); }
+  ProgramRunTest() {
+    work.Write("BOARD.GRB", "");
+    install.Write("KOVRAN.PSP", "/bd { bind def } bind def\r\n");
+  }
 };
 
 TEST_F(ProgramRunTest, ErrorsEndWithTheirCodeAndReport) {
@@ -38,7 +43,13 @@ TEST_F(ProgramRunTest, ErrorsEndWithTheirCodeAndReport) {
   const std::vector<Row> rows = {
       {{"/Q"}, 1, "Ungültige Parameter"},
       {{"/q", "BOARD.GRB"}, 1, "Ungültige Parameter"},
-      {{"BOARD.GRB", "OTHER.GRB"}, 1, "Ungültige Parameter"},
+      {{"BOARD.GRB", "NONE.GRB"}, 1, "Keine Dateien gefunden"},  // every file argument has to match
+      {{"NONE.GRB", "BOARD.GRB"}, 1, "Keine Dateien gefunden"},
+      {{"BOARD.GRB", "--hilfe"}, 1, "Ungültige Parameter"},
+      {{"--", "BOARD.GRB"}, 1, "Ungültige Parameter"},
+      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "BOARD.GRB", "/Q"},
+       1,
+       "Ungültige Parameter"},
       {{"DIR.GRB"}, 1, "Keine Dateien gefunden"},
       {{".HIDDEN.GRB"}, 1, "Keine Dateien gefunden"},
       {{"D*.GRB"}, 1, "Keine Dateien gefunden"},
@@ -48,7 +59,8 @@ TEST_F(ProgramRunTest, ErrorsEndWithTheirCodeAndReport) {
       {{"/C=no such.CFG"}, 2, "CONFIG-Datei nicht gefunden"},
   };
   for (const Row& row : rows) {
-    std::string label = row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : "");
+    std::string label;
+    for (const std::string& arg : row.args) label += arg + " ";
     SubprocessResult result = Run(row.args);
     EXPECT_EQ(result.ExitCode, row.code) << label << "\n" << result.Stderr;
     EXPECT_EQ(result.Stdout, Report(row.message)) << label;
@@ -72,7 +84,7 @@ TEST_F(ProgramRunTest, WriteProtectedConfigurationFileCountsAsMissing) {
 }
 
 TEST_F(ProgramRunTest, AcceptedParameters) {
-  std::string longName = std::string(75, 'L') + ".GRB";  // 79 characters
+  std::string longName = std::string(226, 'L') + ".GRB";  // 230 characters, taken whole
   work.Write(longName, "");
   work.Write("my board.GRB", "");
   install.Write("my config.CFG", DefaultRecord());
@@ -81,11 +93,13 @@ TEST_F(ProgramRunTest, AcceptedParameters) {
     std::vector<std::string> args;
   };
   const std::vector<Row> rows = {
-      {"unknown switch values", {"/kd", "/KX", "/I*", "/O3", "/Z0"}},
-      {"a tenth parameter is ignored", {"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/Q"}},
-      {"parameters over 127 characters", {"/Z+" + std::string(200, 'z'), longName + std::string(200, 'Z')}},
+      {"unknown switch values", {"/kd", "/KX", "/I*", "/O3", "/Z0", "BOARD.GRB"}},
+      {"a tenth parameter is examined",
+       {"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "BOARD.GRB"}},
+      {"parameters over 127 characters", {"/Z+" + std::string(200, 'z'), longName}},
       {"names with blanks", {"/C=my config.CFG", "/T=my tools.TOO", "my board.GRB"}},
       {"lower-case mask", {"board.grb"}},
+      {"a file named twice", {"BOARD.GRB", "./BOARD.GRB", "B*.GRB"}},
   };
   for (const Row& row : rows) {
     SubprocessResult result = Run(row.args);
@@ -96,22 +110,77 @@ TEST_F(ProgramRunTest, AcceptedParameters) {
   }
 }
 
-TEST_F(ProgramRunTest, ConfigurationFileIsCreatedBesideTheProgramAfterAnInteractiveRun) {
-  fs::remove(install.File("KOVRAN.CFG"));
-  SubprocessResult result = Run({});
-  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
-  EXPECT_EQ(result.Stdout, "");
-  EXPECT_EQ(install.Read("KOVRAN.CFG"), DefaultRecord());
-  EXPECT_FALSE(fs::exists(work.File("KOVRAN.CFG")));
+TEST_F(ProgramRunTest, AnInteractiveStartWithoutATerminalIsRefusedAndWritesNothing) {
+  const std::string refusal =
+      "kovran: Der interaktive Betrieb braucht ein Terminal; im Stapelbetrieb: kovran [Schalter] "
+      "GERBERDATEI\n";
+  struct Row {
+    const char* label;
+    std::vector<std::string> args;
+    bool configPresent;
+  };
+  const std::vector<Row> rows = {
+      {"no parameters, no configuration file", {}, false},
+      {"no parameters", {}, true},
+      {"switches only", {"/KD", "/Z+"}, true},
+  };
+  for (const Row& row : rows) {
+    fs::remove(install.File("KOVRAN.CFG"));
+    if (row.configPresent) install.Write("KOVRAN.CFG", DefaultRecord().substr(0, 240));
+    SubprocessRun run;
+    run.Program = install.File("kovran");
+    run.Args = row.args;
+    run.WorkDir = work.Path();
+    run.Stdin = "";  // standard input and output are pipes
+    const SubprocessResult result = RunSubprocess(run);
+    EXPECT_EQ(result.ExitCode, 1) << row.label;
+    EXPECT_EQ(result.Stderr, refusal) << row.label;
+    EXPECT_EQ(result.Stdout, "") << row.label;
+    if (row.configPresent) {
+      EXPECT_EQ(install.Read("KOVRAN.CFG"), DefaultRecord().substr(0, 240)) << row.label;
+    } else {
+      EXPECT_FALSE(fs::exists(install.File("KOVRAN.CFG"))) << row.label;
+    }
+    EXPECT_FALSE(fs::exists(work.File("KOVRAN.CFG"))) << row.label;
+  }
 }
 
-TEST_F(ProgramRunTest, ShortConfigurationFileIsReplacedOnlyByAnInteractiveRun) {
+TEST_F(ProgramRunTest, ShortConfigurationFileIsLeftByABatchRun) {
   std::string shortFile = DefaultRecord().substr(0, 240);
   install.Write("KOVRAN.CFG", shortFile);
   EXPECT_EQ(Run({"BOARD.GRB"}).ExitCode, 0);
   EXPECT_EQ(install.Read("KOVRAN.CFG"), shortFile);
-  EXPECT_EQ(Run({}).ExitCode, 0);
-  EXPECT_EQ(install.Read("KOVRAN.CFG"), DefaultRecord());
+}
+
+TEST_F(ProgramRunTest, HelpAndVersionAnswerOnStandardOutputBeforeAnythingIsRead) {
+  fs::remove(install.File("KOVRAN.CFG"));  // not needed for either
+  const SubprocessResult version = Run({"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Stdout, std::string("kovran ") + KOVRAN_VERSION + "\n");
+  EXPECT_EQ(version.Stderr, "");
+
+  const SubprocessResult help = Run({"/Q", "NONE.GRB", "--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Stderr, "");
+  EXPECT_TRUE(help.Stdout.starts_with("Aufruf: kovran [Schalter] [GERBERDATEI ...]\n")) << help.Stdout;
+  // Every switch of the README's table is listed.
+  const std::string readme = ReadFile(std::string(KOVRAN_SOURCE_DIR) + "/README.md");
+  const std::size_t table = readme.find("| switch | effect |");
+  ASSERT_NE(table, std::string::npos);
+  int listed = 0;
+  for (std::size_t at = readme.find("\n| `", table); at != std::string::npos;
+       at = readme.find("\n| `", at + 1)) {
+    const std::size_t cell = readme.find(" |", at + 3);
+    std::string switches = readme.substr(at + 3, cell - at - 3);  // "`/KP` `/KG` `/KD`"
+    std::string plain;
+    for (char c : switches) {
+      if (c != '`') plain += c;
+    }
+    EXPECT_NE(help.Stdout.find(plain), std::string::npos) << plain << "\n" << help.Stdout;
+    ++listed;
+  }
+  EXPECT_GE(listed, 10);
+  EXPECT_FALSE(fs::exists(install.File("KOVRAN.CFG")));
 }
 
 }  // namespace

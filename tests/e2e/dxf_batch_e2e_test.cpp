@@ -75,7 +75,8 @@ TEST_F(DxfBatchTest, MissingTemplateIsReportedAndTheRunGoesOn) {
   work.Write("A.GRB", GerberText(kBoardA));
   work.Write("B.GRB", GerberText(kBoardB));
   const SubprocessResult result = Run({"/KG", "*.GRB"});
-  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+  EXPECT_EQ(result.ExitCode, 4) << result.Stderr;
+  EXPECT_EQ(result.Stdout, "\nFehler :\nKonversion abgebrochen\n");
   const std::string message = "Datei " + install.File("KOVRAN.DXP") + " nicht gefunden !";
   std::size_t reports = 0;
   for (std::size_t at = 0; (at = result.Stderr.find(message, at)) != std::string::npos; at += message.size())
@@ -90,7 +91,8 @@ TEST_F(DxfBatchTest, FullDiskEndsTheConversionAsAborted) {
   work.Write("A.GRB", GerberText(kBoardA));
   fs::create_symlink("/dev/full", work.File("A.DXF"));
   const SubprocessResult result = Run({"/KG", "A.GRB"});
-  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+  EXPECT_EQ(result.ExitCode, 4) << result.Stderr;
+  EXPECT_EQ(result.Stdout, "\nFehler :\nKonversion abgebrochen\n");
   const std::string message = "Schreibfehler in Datei A.DXF  !";  // the name as the batch loop built it
   EXPECT_NE(result.Stderr.find(message), std::string::npos) << result.Stderr;
   EXPECT_EQ(result.Stderr.find(message), result.Stderr.rfind(message)) << result.Stderr;

@@ -130,7 +130,8 @@ TEST_F(PsBatch, AMissingPrologIsNamedAndTheConversionAborted) {
   fs::remove(install.File("KOVRAN.PSP"));
   work.Write("A.GRB", GerberText({"D10", "X0Y0D03"}));
   const SubprocessResult result = Run({"A.GRB"});
-  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.ExitCode, 4);
+  EXPECT_EQ(result.Stdout, "\nFehler :\nKonversion abgebrochen\n");
   EXPECT_NE(result.Stderr.find("Datei " + install.File("KOVRAN.PSP") + " nicht gefunden !"),
             std::string::npos)
       << result.Stderr;
@@ -142,7 +143,8 @@ TEST_F(PsBatch, AFullDiskIsOneMessageAndAnAbortedConversion) {
   work.Write("A.GRB", GerberText({"D10", "X0Y0D03"}));
   fs::create_symlink("/dev/full", work.File("A.PS"));
   const SubprocessResult result = Run({"A.GRB"});
-  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.ExitCode, 4);
+  EXPECT_EQ(result.Stdout, "\nFehler :\nKonversion abgebrochen\n");
   EXPECT_EQ(Count(result.Stderr, "Fehler: "), 1) << result.Stderr;
   EXPECT_EQ(Count(result.Stderr, "Schreibfehler in Datei A.PS  !"), 1) << result.Stderr;
   EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
@@ -168,7 +170,8 @@ TEST_F(PsBatch, AnUnwritableDirectoryIsReportedAndTheConversionAborted) {
   run.Args.emplace_back("ro/A.GRB");
   run.WorkDir = work.Path();
   const SubprocessResult result = RunSubprocess(run);
-  EXPECT_EQ(result.ExitCode, 0) << result.Stderr;
+  EXPECT_EQ(result.ExitCode, 4) << result.Stderr;
+  EXPECT_EQ(result.Stdout, "\nFehler :\nKonversion abgebrochen\n");
   EXPECT_NE(result.Stderr.find("Datei ro/A.PS kann nicht angelegt werden !"), std::string::npos)
       << result.Stderr;
   EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;

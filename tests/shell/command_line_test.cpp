@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,10 +86,18 @@ TEST_F(CommandLineTest, SwitchesChangeTheirSettingsAndNothingElse) {
       // Characters after a switch value are ignored; a "/" in a name keeps it a name.
       {{"/KD+x"}, none, [](TSettings& s) { s.OutputKind = 2; }},
       {{"/D:/abs/Eigen.COD"}, none, [](TSettings& s) { s.ApertureFileName = "/abs/Eigen.COD"; }},
-      // Only nine parameters are examined.
+      // Every parameter is examined, the tenth and beyond too.
       {{"/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KD"},
        none,
-       [](TSettings& s) { s.OutputKind = 1; }},
+       [](TSettings& s) { s.OutputKind = 2; }},
+      {{"/I+", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/KG", "/S+"},
+       none,
+       [](TSettings& s) {
+         s.OutputKind = 1;
+         s.PsOptions = 3;
+       }},
+      // --help and --version are taken before this pass; here they change nothing.
+      {{"--help", "--VERSION"}, none, none},
   };
   for (const Row& row : rows) {
     ResetSettingsAndGlobals();
@@ -109,11 +118,11 @@ TEST_F(CommandLineTest, SwitchesChangeTheirSettingsAndNothingElse) {
   EXPECT_EQ(Settings.ApertureFileName.Str(), umlauts.substr(0, 78));
 }
 
-TEST_F(CommandLineTest, NamesAndMasksKeepTheirCaseAndAreCut) {
+TEST_F(CommandLineTest, NamesAndMasksKeepTheirCaseNamesAreCutMasksAreWhole) {
   ResetSettingsAndGlobals();
   ASSERT_EQ(Parse(Expand({"/t=Werkzeug/Board.too", "{dir}/board.grb"})), 0);
   EXPECT_EQ(ToolFileName, "Werkzeug/Board.too");
-  EXPECT_EQ(BatchFileMask, files.Path() + "/board.grb");
+  EXPECT_EQ(BatchFileArguments, std::vector<std::string>{files.Path() + "/board.grb"});
   EXPECT_TRUE(BatchMode);
 
   ResetSettingsAndGlobals();
@@ -122,14 +131,43 @@ TEST_F(CommandLineTest, NamesAndMasksKeepTheirCaseAndAreCut) {
   ASSERT_EQ(Parse({"/T=" + umlauts}), 0);
   EXPECT_EQ(ToolFileName, umlauts.substr(0, 2 * 79));  // 79 characters
 
-  // A mask of more than 79 characters: its first 79 name the file.
+  // A file argument is never cut: its first 79 (or 127) characters would name another
+  // file, here one that exists.
   std::string prefix = files.Path() + "/";
   ASSERT_LT(prefix.size(), 70u);
   std::string name = std::string(79 - prefix.size() - 4, 'L') + ".GRB";
   files.Write(name, "");
   ResetSettingsAndGlobals();
-  ASSERT_EQ(Parse({prefix + name + std::string(200, 'Z')}), 0);
-  EXPECT_EQ(BatchFileMask, prefix + name);
+  EXPECT_EQ(Parse({prefix + name + std::string(200, 'Z')}), 1);
+  EXPECT_EQ(ExitMessage, "Keine Dateien gefunden");
+  std::string longName = std::string(200, 'M') + ".GRB";
+  files.Write(longName, "");
+  files.Write(longName.substr(0, 127 - prefix.size()), "");
+  ResetSettingsAndGlobals();
+  ASSERT_EQ(Parse({prefix + longName}), 0);
+  EXPECT_EQ(BatchFileArguments, std::vector<std::string>{prefix + longName});
+}
+
+TEST_F(CommandLineTest, EveryFileArgumentIsTakenInOrderWithTheSwitchesBetweenThem) {
+  files.Write("A.GRB", "");
+  files.Write("b.grb", "");
+  ResetSettingsAndGlobals();
+  ASSERT_EQ(Parse(Expand({"{dir}/b.grb", "/KD", "{dir}/*.GRB", "/Z+", "{dir}/b.grb", "/I+"})), 0);
+  EXPECT_EQ(BatchFileArguments, Expand({"{dir}/b.grb", "{dir}/*.GRB", "{dir}/b.grb"}));
+  EXPECT_TRUE(BatchMode);
+  EXPECT_EQ(Settings.OutputKind, 2);
+  EXPECT_EQ(Settings.PsAlign, 1);
+  EXPECT_EQ(Settings.PsOptions & 1, 1);
+
+  // Twelve file arguments, none dropped.
+  std::vector<std::string> twelve;
+  for (int i = 1; i <= 12; ++i) {
+    files.Write("F" + std::to_string(i) + ".GRB", "");
+    twelve.push_back(files.File("F" + std::to_string(i) + ".GRB"));
+  }
+  ResetSettingsAndGlobals();
+  ASSERT_EQ(Parse(twelve), 0);
+  EXPECT_EQ(BatchFileArguments, twelve);
 }
 
 TEST_F(CommandLineTest, ErrorsEndTheRunWithTheirCodeAndText) {
@@ -142,8 +180,14 @@ TEST_F(CommandLineTest, ErrorsEndTheRunWithTheirCodeAndText) {
       {{"/Q"}, 1, "Ungültige Parameter"},
       {{"/"}, 1, "Ungültige Parameter"},
       {{"/kd", "/x", "/Q"}, 1, "Ungültige Parameter"},
-      {{"{dir}/Board.GRB", "{dir}/Board.GRB"}, 1, "Ungültige Parameter"},
-      {{"{dir}/Board.GRB", "{dir}/none.GRB"}, 1, "Ungültige Parameter"},
+      {{"{dir}/Board.GRB", "{dir}/Board.GRB"}, 0, ""},
+      {{"{dir}/Board.GRB", "{dir}/none.GRB"}, 1, "Keine Dateien gefunden"},  // each has to match
+      {{"{dir}/none.GRB", "{dir}/Board.GRB"}, 1, "Keine Dateien gefunden"},
+      {{"{dir}/Board.GRB", "{dir}/sub.GRB"}, 1, "Keine Dateien gefunden"},
+      // A parameter beginning with "--" is never a file.
+      {{"--hilfe"}, 1, "Ungültige Parameter"},
+      {{"--"}, 1, "Ungültige Parameter"},
+      {{"{dir}/Board.GRB", "--KD"}, 1, "Ungültige Parameter"},
       {{"{dir}/none.GRB"}, 1, "Keine Dateien gefunden"},
       {{"{dir}/sub.GRB"}, 1, "Keine Dateien gefunden"},
       {{"{dir}/.hidden.GRB"}, 1, "Keine Dateien gefunden"},
@@ -153,9 +197,14 @@ TEST_F(CommandLineTest, ErrorsEndTheRunWithTheirCodeAndText) {
       {{"/d/x.GRB"}, 1, "Keine Dateien gefunden"},
       {{"{dir}/b?ARD.grb"}, 0, ""},
       {{"{dir}/none.GRB", "/Q"}, 1, "Keine Dateien gefunden"},  // parameters in order
-      // A tenth parameter is never examined.
-      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/Q"}, 0, ""},
-      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "{dir}/Board.GRB", "x.GRB"}, 0, ""},
+      // The tenth parameter and those after it are examined too.
+      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/Q"}, 1, "Ungültige Parameter"},
+      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "{dir}/Board.GRB", "x.GRB"},
+       1,
+       "Keine Dateien gefunden"},
+      {{"/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "/KD", "{dir}/Board.GRB", "/Q"},
+       1,
+       "Ungültige Parameter"},
   };
   for (const Row& row : rows) {
     ResetSettingsAndGlobals();
@@ -193,7 +242,8 @@ TEST_F(CommandLineTest, FirstPassTakesOnlyTheConfigurationFile) {
       {{"/cfg/x.CFG"}, true, "KOVRAN.CFG"},           // an absolute path
       {{"/Q", "x.GRB", "y.GRB", "/C=x"}, true, "x"},  // nothing else is examined
       {{"/C=" + std::string(120, 'c')}, true, std::string(79, 'c')},
-      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "/C=late"}, true, "KOVRAN.CFG"},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "/C=late"}, true, "late"},  // every one examined
+      {{"--help"}, true, "KOVRAN.CFG"},
   };
   for (const Row& row : rows) {
     ResetSettingsAndGlobals();
@@ -201,6 +251,44 @@ TEST_F(CommandLineTest, FirstPassTakesOnlyTheConfigurationFile) {
     EXPECT_EQ(BatchMode, row.batch) << Joined(row.params);
     EXPECT_EQ(ConfigFileName, row.configFile) << Joined(row.params);
     EXPECT_EQ(ExitMessage, "") << Joined(row.params);
+  }
+}
+
+TEST_F(CommandLineTest, HelpAndVersionAreAskedByTheFirstOfThem) {
+  struct Row {
+    std::vector<std::string> params;
+    const char* expected;  // "help", "version" or "" (nothing asked)
+  };
+  const std::vector<Row> rows = {
+      {{}, ""},
+      {{"/KD", "x.GRB"}, ""},
+      {{"--hilfe"}, ""},
+      {{"-help"}, ""},
+      {{"--help"}, "help"},
+      {{"--HELP"}, "help"},
+      {{"/Q", "x.GRB", "--help"}, "help"},  // before every other error
+      {{"--version"}, "version"},
+      {{"--Version", "--help"}, "version"},
+      {{"--help", "--version"}, "help"},
+  };
+  const std::string version = std::string("kovran ") + KOVRAN_VERSION + "\n";
+  for (const Row& row : rows) {
+    const std::optional<std::string> text = InformationText(row.params);
+    const std::string label = Joined(row.params);
+    if (std::string(row.expected).empty()) {
+      EXPECT_FALSE(text.has_value()) << label;
+    } else if (std::string(row.expected) == "version") {
+      EXPECT_EQ(text, version) << label;
+    } else {
+      ASSERT_TRUE(text.has_value()) << label;
+      EXPECT_TRUE(text->starts_with("Aufruf: kovran [Schalter] [GERBERDATEI ...]\n")) << *text;
+    }
+  }
+  // The usage names every switch and option.
+  const std::string usage = *InformationText(std::vector<std::string>{"--help"});
+  for (const char* item : {"/C=NAME", "/D=NAME", "/T=NAME", "/KP /KG /KD", "/O2 /O+ /O5 /O-", "/I+ /I-",
+                           "/S+ /S-", "/Z+ /Z-", "--help", "--version", "4 eine Konversion"}) {
+    EXPECT_NE(usage.find(item), std::string::npos) << item;
   }
 }
 

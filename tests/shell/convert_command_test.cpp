@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -91,7 +92,7 @@ TEST_F(ConvertCommandTest, BatchConvertsEveryMatchingFileInDirectoryOrderAndEnds
   for (const DirEntry& entry : FindFiles(work.File("*.GRB"), 0)) order.push_back(entry.Name);
   ASSERT_EQ(order.size(), 3u);
 
-  BatchFileMask = work.File("*.GRB");
+  BatchFileArguments = {work.File("*.GRB")};
   EXPECT_EQ(RunBatch(), 0);
   EXPECT_EQ(BatchFileMask, work.Path() + "/");
   ASSERT_EQ(ui.Windows.size(), 3u);
@@ -106,7 +107,7 @@ TEST_F(ConvertCommandTest, BatchConvertsEveryMatchingFileInDirectoryOrderAndEnds
   EXPECT_TRUE(ui.Messages.empty());
 }
 
-TEST_F(ConvertCommandTest, AFileGoneBeforeItsTurnIsReportedAndTheRunGoesOn) {
+TEST_F(ConvertCommandTest, AFileGoneBeforeItsTurnIsReportedTheRunGoesOnAndEndsWithFour) {
   BatchMode = true;
   for (const char* name : {"A.GRB", "B.GRB", "C.GRB"}) work.Write(name, "D10*X0Y0D03*\r\n");
   std::vector<std::string> order;
@@ -119,14 +120,103 @@ TEST_F(ConvertCommandTest, AFileGoneBeforeItsTurnIsReportedAndTheRunGoesOn) {
     fs::remove(work.File(order[1]));
     return UsedListResult{};
   };
-  BatchFileMask = work.File("*.GRB");
-  EXPECT_EQ(RunBatch(), 0);
+  BatchFileArguments = {work.File("*.GRB")};
+  EXPECT_EQ(RunBatch(), 4);  // the file that is gone is not converted
   ASSERT_EQ(ui.Messages.size(), 1u);
   EXPECT_EQ(ui.Messages[0].Text, "Datei " + work.File(order[1]) + " nicht gefunden !");
   EXPECT_EQ(ui.Windows.size(), 3u);
+  EXPECT_EQ(ExitMessage, "Konversion abgebrochen");
   EXPECT_TRUE(fs::exists(work.File(FSplit(order[0]).Name + ".PS")));
   EXPECT_FALSE(fs::exists(work.File(FSplit(order[1]).Name + ".PS")));
   EXPECT_TRUE(fs::exists(work.File(FSplit(order[2]).Name + ".PS")));
+}
+
+TEST_F(ConvertCommandTest, SeveralArgumentsAreConvertedInTheirOrderEachFileOnce) {
+  BatchMode = true;
+  for (const char* name : {"A.GRB", "B.GRB", "C.GRB"}) work.Write(name, "D10*X0Y0D03*\r\n");
+  fs::create_directory(work.File("sub"));
+  work.Write("sub/D.GRB", "D10*X0Y0D03*\r\n");
+  std::vector<std::string> maskOrder;
+  for (const DirEntry& entry : FindFiles(work.File("*.GRB"), 0)) maskOrder.push_back(work.File(entry.Name));
+  ASSERT_EQ(maskOrder.size(), 3u);
+
+  struct Row {
+    const char* label;
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+  };
+  const std::string dotted = work.Path() + "/sub/../B.GRB";
+  std::vector<std::string> bFirst = {work.File("B.GRB")};
+  for (const std::string& name : maskOrder) {
+    if (name != work.File("B.GRB")) bFirst.push_back(name);
+  }
+  const std::vector<Row> rows = {
+      {"names in the order given",
+       {work.File("C.GRB"), work.File("A.GRB")},
+       {work.File("C.GRB"), work.File("A.GRB")}},
+      {"a name twice", {work.File("B.GRB"), work.File("B.GRB")}, {work.File("B.GRB")}},
+      {"another spelling of the same path", {work.File("B.GRB"), dotted}, {work.File("B.GRB")}},
+      {"a name, then a mask that matches it too", {work.File("B.GRB"), work.File("*.GRB")}, bFirst},
+      {"two masks over the same files", {work.File("*.GRB"), work.File("?.grb")}, maskOrder},
+      {"masks of two directories",
+       {work.File("sub/*.GRB"), work.File("*.GRB")},
+       {work.File("sub/D.GRB"), maskOrder[0], maskOrder[1], maskOrder[2]}},
+  };
+  for (const Row& row : rows) {
+    BatchFileArguments = row.args;
+    EXPECT_EQ(BatchFiles(), row.expected) << row.label;
+  }
+
+  // The run converts exactly those files, each output beside its input.
+  BatchFileArguments = {work.File("sub/*.GRB"), work.File("B.GRB"), work.File("*.GRB")};
+  ui.Windows.clear();
+  EXPECT_EQ(RunBatch(), 0);
+  ASSERT_EQ(ui.Windows.size(), 4u);
+  EXPECT_NE(ScriptedUI::RowText(*ui.Windows[0], 2).find("D.GRB"), std::string::npos);
+  EXPECT_NE(ScriptedUI::RowText(*ui.Windows[1], 2).find("B.GRB"), std::string::npos);
+  for (const char* output : {"A.PS", "B.PS", "C.PS", "sub/D.PS"})
+    EXPECT_TRUE(fs::exists(work.File(output))) << output;
+  EXPECT_EQ(ExitMessage, "");
+}
+
+TEST_F(ConvertCommandTest, OutputsOfTheRunAreNotTakenUpByALaterMask) {
+  BatchMode = true;
+  work.Write("A.GRB", "D10*X0Y0D03*\r\n");
+  BatchFileArguments = {work.File("A.GRB"), work.File("*")};
+  EXPECT_EQ(RunBatch(), 0);
+  EXPECT_EQ(ui.Windows.size(), 1u);
+  EXPECT_TRUE(fs::exists(work.File("A.PS")));
+}
+
+TEST_F(ConvertCommandTest, AnAbortedConversionEndsTheRunWithFourAfterTheOtherFiles) {
+  BatchMode = true;
+  for (const char* name : {"A.GRB", "B.GRB", "C.GRB"}) work.Write(name, "D10*X0Y0D03*\r\n");
+  struct Row {
+    const char* label;
+    std::vector<std::string> failing;  // outputs that cannot be written
+    int code;
+  };
+  const std::vector<Row> rows = {
+      {"none fails", {}, 0},
+      {"the first fails", {"A.PS"}, 4},
+      {"the last fails", {"C.PS"}, 4},
+      {"all fail", {"A.PS", "B.PS", "C.PS"}, 4},
+  };
+  for (const Row& row : rows) {
+    ExitMessage.clear();
+    ui.Windows.clear();
+    for (const char* output : {"A.PS", "B.PS", "C.PS"}) fs::remove_all(work.File(output));
+    // A directory where the output should be: it cannot be created.
+    for (const std::string& output : row.failing) fs::create_directory(work.File(output));
+    BatchFileArguments = {work.File("A.GRB"), work.File("B.GRB"), work.File("C.GRB")};
+    EXPECT_EQ(RunBatch(), row.code) << row.label;
+    EXPECT_EQ(ExitMessage, row.code == 0 ? "" : "Konversion abgebrochen") << row.label;
+    EXPECT_EQ(ui.Windows.size(), 3u) << row.label;
+    for (const char* output : {"A.PS", "B.PS", "C.PS"}) {
+      const bool failing = std::find(row.failing.begin(), row.failing.end(), output) != row.failing.end();
+      EXPECT_EQ(fs::is_regular_file(work.File(output)), !failing) << row.label << " " << output;
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class ProgramTest : public ShellTest {
 
 TEST_F(ProgramTest, RunsThatMustNotWriteTheConfigurationFile) {
   programDir.Write("BOARD.GRB", "");
+  programDir.Write("KOVRAN.PSP", "/bd { bind def } bind def\r\n");
   struct Row {
     std::vector<std::string> args;
     bool configPresent;

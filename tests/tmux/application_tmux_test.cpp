@@ -39,6 +39,19 @@ TEST_F(Application, AFreshStartShowsMenusStatusLineAndInformationAndEndsWithDefa
                          [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; }));
 }
 
+TEST_F(Application, AShortConfigurationFileIsReplacedByAnInteractiveRun) {
+  const TSettings::Record defaults = TSettings{}.Encode();
+  const std::string shortFile(defaults.begin(), defaults.begin() + 240);
+  program.Write("KOVRAN.CFG", shortFile);
+  ASSERT_TRUE(StartInteractive()) << tmux->Screen();
+  CloseInformationBox();
+  EXPECT_EQ(Quit(), 0);
+  const std::string config = program.Read("KOVRAN.CFG");
+  ASSERT_EQ(config.size(), 241u);
+  EXPECT_TRUE(std::equal(config.begin(), config.end(), defaults.begin(),
+                         [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; }));
+}
+
 TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
   ASSERT_TRUE(StartInteractive());
   CloseInformationBox();

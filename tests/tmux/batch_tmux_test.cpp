@@ -55,9 +55,10 @@ TEST_F(Batch, AKeyDuringALongConversionAsksAndAbbruchEndsIt) {
   ASSERT_TRUE(tmux->WaitForText("Funktion wirklich abbrechen ?")) << tmux->Screen();
   EXPECT_TRUE(Contains(tmux->Screen(), " Bestätigung "));
   EXPECT_TRUE(Contains(tmux->Screen(), "Nein"));
-  tmux->Keys({"Escape"});  // "Abbruch"
-  EXPECT_EQ(tmux->WaitForExit(), 0);
+  tmux->Keys({"Escape"});             // "Abbruch"
+  EXPECT_EQ(tmux->WaitForExit(), 4);  // the run failed
   EXPECT_TRUE(Contains(tmux->Output(), "Konversion abgebrochen !"));
+  EXPECT_TRUE(Contains(tmux->Output(), "Fehler :")) << tmux->Output();
   EXPECT_FALSE(Contains(tmux->Output(), "Konversion beendet."));
 }
 

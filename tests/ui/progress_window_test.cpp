@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -75,7 +76,7 @@ TEST(ProgressWindow, WriteRealFormatsAndAligns) {
   auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
   window->WriteReal(2, 1, 2, 3.14159, 8, 2, false);
   window->WriteReal(2, 2, 2, 3.14159, 8, 2, true);
-  window->WriteReal(2, 3, 1, -12.5, 3, 1, true);  // wider than its field: no blanks to move
+  window->WriteReal(2, 3, 1, -12.5, 5, 1, true);  // fills its field: no blanks to move
   window->WriteReal(2, 4, 1, 1234.0, 6, 0, true);
   const auto& texts = ui.Windows.back()->Texts;
   ASSERT_EQ(texts.size(), 4u);
@@ -84,6 +85,70 @@ TEST(ProgressWindow, WriteRealFormatsAndAligns) {
   EXPECT_EQ(texts[2].Text, "-12.5");
   EXPECT_EQ(texts[3].Text, "1234  ");
   EXPECT_EQ(texts[3].Color, 1);
+}
+
+TEST(ProgressWindow, FieldTextKeepsEveryValueInsideItsField) {
+  struct Row {
+    double value;
+    int width, decimals;
+    std::string expected;
+  };
+  const Row rows[] = {
+      // Values that fit are FixedText's, byte for byte.
+      {12.5, 8, 1, "    12.5"},
+      {-0.04, 8, 1, "    -0.0"},
+      {123456.7, 8, 1, "123456.7"},
+      {3.14159, 0, 2, "3.14"},  // width 0: as long as it needs
+      {1e30, 0, 1, "1000000000000000019884624838656.0"},
+      // Too wide: fewer decimals while that fits.
+      {1234567.8, 8, 1, " 1234568"},
+      {-1234567.8, 8, 1, "-1234568"},
+      {99999999.96, 8, 1, "1.00E+08"},  // rounds up to nine digits
+      {12.345, 4, 2, "12.3"},
+      {-12.5, 3, 1, "-13"},
+      // Then the exponent form with as many digits as fit.
+      {17014118346.0, 8, 1, "1.70E+10"},
+      {-9234567890.0, 8, 1, "-9.2E+09"},
+      {-1e38, 8, 1, "-1.0E+38"},
+      {1e38, 6, 1, " 1E+38"},
+      {12345678901.0, 10, 5, "1.2346E+10"},
+      {1e300, 8, 1, "1.70E+38"},  // beyond the six-byte real: its largest, as FixedText
+      {-std::numeric_limits<double>::infinity(), 8, 1, "-1.7E+38"},
+      // Not even that fits.
+      {-1e38, 5, 1, "*****"},
+      {123.0, 2, 0, "**"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = FieldText(row.value, row.width, row.decimals);
+    EXPECT_EQ(text, row.expected) << row.value << " width " << row.width << " decimals " << row.decimals;
+    if (row.width > 0) {
+      EXPECT_LE(text.size(), static_cast<std::size_t>(row.width)) << row.value;
+    }
+  }
+}
+
+TEST(ProgressWindow, HugeValuesStayInTheirFieldsAndNormalRowsStayAsTheyWere) {
+  // The output window rows: a label at 2 and 20, an 8-wide left-aligned value at 9 and 27.
+  struct Row {
+    double x, y;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {12.5, -3.25, " Xmax = 12.5       Ymax = -3.3"},
+      {-12345.6, 99999.9, " Xmax = -12345.6   Ymax = 99999.9"},
+      {-123456.7, 1234567.8, " Xmax = -123457    Ymax = 1234568"},
+      {17014118346.5, 9234567890123.0, " Xmax = 1.70E+10   Ymax = 9.23E+12"},
+      {-1e38, 1e38, " Xmax = -1.0E+38   Ymax = 1.00E+38"},
+  };
+  for (const Row& row : rows) {
+    test::ScriptedUI ui;
+    auto window = UI().OpenProgressWindow(10, 2, 60, 15, true, "T");
+    window->WriteText(2, 5, 1, "Xmax =");
+    window->WriteReal(9, 5, 1, row.x, 8, 1, true);
+    window->WriteText(20, 5, 1, "Ymax =");
+    window->WriteReal(27, 5, 1, row.y, 8, 1, true);
+    EXPECT_EQ(ui.RowText(5), row.expected) << row.x << " " << row.y;
+  }
 }
 
 TEST(ProgressWindow, SpinDrawsOnEveryFourthCallWithEveryThree) {
