@@ -9,6 +9,7 @@
 #include "apertures/aperture_table.h"
 #include "files/text_file.h"
 #include "platform/os/dos_files.h"
+#include "platform/os/program_files.h"
 #include "settings/settings.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
@@ -165,7 +166,7 @@ void TDxfConverter::DxfPrologue() {
   // cannot be read leaves the output empty.
   std::vector<std::string> lines;
   {
-    TTextFile dxp(ProgramDirFile(kDxfTemplateName), kTemplateBufKB, true, false);
+    TTextFile dxp(ShippedDataFile(kDxfTemplateName), kTemplateBufKB, true, false);
     while (!dxp.Failed() && !dxp.AtEnd()) {
       std::string line = dxp.ReadLine();
       // An empty file reads as one empty line at its end: it holds no line at all.

@@ -1,6 +1,7 @@
 #include "writers/ps_prolog.h"
 
 #include "platform/os/dos_files.h"
+#include "platform/os/program_files.h"
 
 namespace kovran {
 
@@ -47,7 +48,7 @@ std::string TPrologFile::ReadLine() {
 }
 
 bool CopyProlog(TTextFile& output) {
-  TPrologFile prolog(ProgramDirFile(kPrologFileName));
+  TPrologFile prolog(ShippedDataFile(kPrologFileName));
   if (prolog.Failed()) return false;
   while (!prolog.AtEnd() && !prolog.Failed() && !output.Failed()) {
     std::string line = prolog.ReadLine();

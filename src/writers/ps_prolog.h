@@ -27,7 +27,7 @@ class TPrologFile : public TTextFile {
   int pending_ = -1;
 };
 
-/// Copies the prolog (ProgramDirFile(kPrologFileName)) line by line into `output`, while
+/// Copies the prolog (ShippedDataFile(kPrologFileName)) line by line into `output`, while
 /// neither file has failed. False when the prolog could not be opened (its box has been
 /// shown) or a line could not be read or written; `output` then holds the lines copied
 /// so far.

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/os/program_files.h"
+
 namespace kovran {
 namespace {
 
@@ -271,7 +273,7 @@ std::string ProgramDir() {
 
 std::string ProgramDirFile(std::string_view name) {
   if (name.find('/') != std::string_view::npos) return std::string(name);
-  return ProgramDir() + std::string(name);
+  return OwnFilesDir() + std::string(name);
 }
 
 }  // namespace kovran

@@ -68,8 +68,10 @@ void SetProgramPath(std::string_view argv0);
 void SetProgramDir(std::string_view dir);
 /// The program's directory, absolute, with its trailing "/".
 std::string ProgramDir();
-/// `name` unchanged when it has a directory part (a "/"), else ProgramDir() + name.
-/// Not cut to a length: a cut path would name another file.
+/// `name` unchanged when it has a directory part (a "/"), else OwnFilesDir() + name
+/// (platform/os/program_files.h): the program's directory, or the user's configuration
+/// directory when the program's cannot be written. Not cut to a length: a cut path would
+/// name another file.
 std::string ProgramDirFile(std::string_view name);
 
 }  // namespace kovran
