@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "golden_outputs.h"
+#include "support/golden_outputs.h"
 #include "program_copy.h"
 #include "support/file_text.h"
 #include "support/run_program.h"

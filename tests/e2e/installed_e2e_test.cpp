@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "golden_outputs.h"
+#include "support/golden_outputs.h"
 #include "support/file_text.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/real48.h"
 #include "files/file_access.h"
 #include "platform/tui/button.h"
 #include "platform/tui/commands.h"
@@ -20,6 +21,9 @@
 
 namespace kovran::tui::test {
 namespace {
+
+/// `x` as a six-byte real holds it.
+double AsStored(double x) { return DecodeReal48(EncodeReal48(x).data()); }
 
 class ValidatedLineTest : public TuiTest {
  protected:
@@ -104,7 +108,7 @@ TEST_F(ValidatedLineTest, NumberLinesBeepAtOtherCharacters) {
   auto* real = Add<TRealInputLine>(12, -1e6, 1e6);
   EXPECT_TRUE(Accepted("1.5e-3x+"));
   EXPECT_EQ(real->Text(), "1.5e-3");
-  EXPECT_EQ(real->Value(), 1.5e-3);
+  EXPECT_EQ(real->Value(), AsStored(1.5e-3));
   EXPECT_EQ(term.Beeps(), 5);
   Drop(real);
 }
@@ -153,7 +157,7 @@ TEST_F(ValidatedLineTest, ValuesGoInAsSelectedTextAndComeBack) {
   auto* real = Add<TRealInputLine>(12, 0.0, 10.0);
   real->SetValue(2.54);
   EXPECT_EQ(real->Text(), "2.54");
-  EXPECT_EQ(real->Value(), 2.54);
+  EXPECT_EQ(real->Value(), AsStored(2.54));  // what a saved and loaded setting holds
   Drop(real);
 }
 

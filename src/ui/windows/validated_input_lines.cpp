@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/number_text.h"
+#include "core/real48.h"
 #include "files/file_access.h"
 #include "platform/os/dos_files.h"
 #include "platform/tui/application.h"
@@ -136,7 +137,10 @@ TRealInputLine::TRealInputLine(const tui::Rect& bounds, int maxLength, double mi
 
 double TRealInputLine::Value() const {
   double value = 0;
-  return ParseReal(NumberText(*this), value) ? value : 0;
+  if (!ParseReal(NumberText(*this), value)) return 0;
+  // A setting holds a six-byte real: the value it gets is the one a load of the
+  // saved settings gives back, so a run after the dialog computes what a later one does.
+  return DecodeReal48(EncodeReal48(value).data());
 }
 
 void TRealInputLine::SetValue(double value) { SetText(RealText(value)); }

@@ -46,7 +46,7 @@ class TRealInputLine : public tui::InputLine {
   /// passes although its text rounds.
   TRealInputLine(const tui::Rect& bounds, int maxLength, double min, double max);
 
-  /// The text as a number; 0 when it is empty or no number.
+  /// The text as the nearest six-byte real; 0 when it is empty or no number.
   double Value() const;
   /// RealText of the number, selected whole.
   void SetValue(double value);

@@ -1,4 +1,4 @@
-#include "golden_outputs.h"
+#include "support/golden_outputs.h"
 
 #include <algorithm>
 #include <cstddef>
