@@ -29,7 +29,7 @@ constexpr std::string_view kLayerCountLine = "&NUM_EBENEN";
 
 double Frac(double x) { return x - std::trunc(x); }
 
-std::string LayerOf(const ShortString<15>& setting) { return DxfNameBytes(setting.Str()); }
+std::string LayerOf(const Cp437String<15>& setting) { return DxfNameBytes(setting.Str()); }
 
 /// The shapes of the used apertures that get a block: rectangles never, unknown codes
 /// as round.
@@ -130,7 +130,7 @@ bool TDxfConverter::OneLayer() const {
 }
 
 void TDxfConverter::DxfLayerEntries() {
-  const auto entry = [this](const ShortString<15>& name, std::int32_t color) {
+  const auto entry = [this](const Cp437String<15>& name, std::int32_t color) {
     Group(0, "LAYER");
     Group(2, LayerOf(name));
     Group(70, DxfInt(kEntryFlags));
