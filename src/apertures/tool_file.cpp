@@ -106,7 +106,7 @@ bool ReadTool(std::string_view toolName, std::string_view tableName, PerLine per
   return closed && !tool.Failed() && count > 0;
 }
 
-// The name's first five characters, cut before the first non-digit after the first.
+// The name's first five characters, cut before the first non-digit behind its first one.
 std::string ToolText(const Cp437String<10>& name) {
   const std::string text = Cut(name.Str(), 5);
   std::size_t end = Cut(text, 1).size();

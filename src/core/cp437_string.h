@@ -18,9 +18,6 @@ namespace kovran {
 template <std::size_t N>
 class Cp437String {
  public:
-  static constexpr std::size_t kCapacity = N;
-  static constexpr std::size_t kSize = N + 1;
-
   Cp437String() = default;
   Cp437String(std::string_view text) { Assign(text); }  // NOLINT: implicit by design
   /// The field as it was stored.
