@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/cp437.h"
 #include "core/record_codec.h"
 
 namespace kovran {
@@ -11,7 +10,7 @@ namespace kovran {
 TAperture::Record TAperture::Encode() const {
   Record bytes{};
   RecordWriter out(bytes);
-  out.String(Name);
+  out.Text(Name);
   out.Real(SizeX);
   out.Real(SizeY);
   out.Integer(static_cast<std::int16_t>(Shape));
@@ -24,7 +23,7 @@ TAperture TAperture::Decode(std::span<const std::uint8_t> bytes) {
   std::copy_n(bytes.begin(), std::min(bytes.size(), padded.size()), padded.begin());
   RecordReader in(padded);
   TAperture rec;
-  rec.Name = in.String<10>();
+  rec.Name = in.Text<10>();
   rec.SizeX = in.Real();
   rec.SizeY = in.Real();
   rec.Shape = static_cast<ApertureShape>(in.Integer());
@@ -32,7 +31,7 @@ TAperture TAperture::Decode(std::span<const std::uint8_t> bytes) {
   return rec;
 }
 
-std::string TAperture::NameText() const { return Cp437ToUtf8(Name.Str()); }
+std::string TAperture::NameText() const { return Name.Str(); }
 
 std::string ApertureName(long n) { return ("D" + std::to_string(n)).substr(0, 10); }
 

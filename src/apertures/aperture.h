@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/short_string.h"
+#include "core/cp437_string.h"
 
 namespace kovran {
 
@@ -31,9 +31,10 @@ enum class ApertureShape : std::int16_t {
 /// rectangle or oval and 0 for the others. Nothing here enforces that rule: the TOOL
 /// readers keep it, the edit dialog may store any SizeY.
 struct TAperture {
-  /// "D" + the D-code in decimal, in code page 437 bytes; the table key. The bytes
-  /// behind the length are kept so a decoded record encodes to the bytes it came from.
-  ShortString<10> Name;
+  /// "D" + the D-code in decimal; the table key, ordered by its code page 437 bytes.
+  /// The bytes behind the length are kept so a decoded record encodes to the bytes it
+  /// came from.
+  Cp437String<10> Name;
   double SizeX = 0.0;  // mm
   double SizeY = 0.0;  // mm
   ApertureShape Shape = ApertureShape::Round;

@@ -53,7 +53,7 @@ bool ParseListingLine(std::string_view line, unsigned ovalMark, TAperture& rec) 
   rec.Shape = ShapeOfToolLetter(type[0], ovalMark);
   const std::string_view tool = fields.Field(4);
   if (tool.empty() || tool[0] != 'D') return false;
-  rec.Name = tool.substr(0, 10);
+  rec.Name = Cp437ToUtf8(tool.substr(0, 10));  // the line is code page 437 text
   long long dCode = 0;
   if (!ParseToolInteger(tool.substr(1), dCode) || dCode < kFirstDCode || dCode > kLastDCode) return false;
   rec.DCode = static_cast<std::int16_t>(dCode);
@@ -106,9 +106,10 @@ bool ReadTool(std::string_view toolName, std::string_view tableName, PerLine per
   return closed && !tool.Failed() && count > 0;
 }
 
-std::string ToolText(const ShortString<10>& name) {
-  std::string text = name.Str().substr(0, 5);
-  std::size_t end = text.empty() ? 0 : 1;
+// The name's first five characters, cut before the first non-digit behind its first one.
+std::string ToolText(const Cp437String<10>& name) {
+  const std::string text = Cut(name.Str(), 5);
+  std::size_t end = Cut(text, 1).size();
   while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
   return text.substr(0, end);
 }
@@ -258,7 +259,7 @@ bool WriteToolFile(std::string_view tableName, std::string_view toolName) {
       ok = got == 0 && std::ferror(table) == 0;  // a short last record is a read error
       break;
     }
-    if (!out.WriteLine(ListingLine(TAperture::Decode(bytes), ovalMark))) {
+    if (!out.WriteLine(Utf8ToCp437(ListingLine(TAperture::Decode(bytes), ovalMark)))) {
       ok = false;
       break;
     }

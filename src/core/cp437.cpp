@@ -121,6 +121,10 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool IsCp437Character(char32_t c) {
+  return c < 0x80 || std::find(kHighHalf.begin(), kHighHalf.end(), c) != kHighHalf.end();
+}
+
 std::string Utf8ToCp437(std::string_view text) {
   const ReverseTable& reverse = Reverse();
   std::string out;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/cp437_string.h"
 #include "core/short_string.h"
 
 namespace kovran {
@@ -24,6 +25,11 @@ class RecordWriter {
   template <std::size_t N>
   void String(const ShortString<N>& text) {
     Raw(text.Bytes());
+  }
+  /// A text field: its UTF-8 text as code page 437 bytes.
+  template <std::size_t N>
+  void Text(const Cp437String<N>& text) {
+    String(text.Stored());
   }
 
   std::size_t Position() const { return pos_; }
@@ -49,6 +55,11 @@ class RecordReader {
     ShortString<N> text;
     Raw(text.Bytes());
     return text;
+  }
+  /// A text field: its code page 437 bytes as UTF-8 text.
+  template <std::size_t N>
+  Cp437String<N> Text() {
+    return Cp437String<N>(String<N>());
   }
 
   std::size_t Position() const { return pos_; }

@@ -23,7 +23,7 @@ TSettings::Record TSettings::Encode() const {
   out.Word(ApertureUnit);         // 2
   out.Word(ConvertFlags);         // 4
   out.Real(GerberResolution);     // 6
-  out.String(ApertureFileName);   // 12
+  out.Text(ApertureFileName);     // 12
   out.Real(PsScale);              // 92
   out.Real(PsMargin);             // 98
   out.Word(PsTarget);             // 104
@@ -37,14 +37,14 @@ TSettings::Record TSettings::Encode() const {
   out.LongInt(BldPadLayer);       // 138
   out.Real(DxfOffsetX);           // 142
   out.Real(DxfOffsetY);           // 148
-  out.String(DxfTraceLayer);      // 154
+  out.Text(DxfTraceLayer);        // 154
   out.LongInt(DxfTraceColor);     // 170
-  out.String(DxfPadLayer);        // 174
+  out.Text(DxfPadLayer);          // 174
   out.LongInt(DxfPadColor);       // 190
   out.Word(ToolFormat);           // 194
   out.Word(OvalMark);             // 196
-  out.String(GerberExt);          // 198
-  out.String(ToolExt);            // 203
+  out.Text(GerberExt);            // 198
+  out.Text(ToolExt);              // 203
   out.String(Reserved);           // 208
   out.Real(PlotScaleX);           // 213
   out.Real(PlotScaleY);           // 219
@@ -61,7 +61,7 @@ TSettings TSettings::Decode(const Record& bytes) {
   s.ApertureUnit = in.Word();
   s.ConvertFlags = in.Word();
   s.GerberResolution = in.Real();
-  s.ApertureFileName = in.String<79>();
+  s.ApertureFileName = in.Text<79>();
   s.PsScale = in.Real();
   s.PsMargin = in.Real();
   s.PsTarget = in.Word();
@@ -75,14 +75,14 @@ TSettings TSettings::Decode(const Record& bytes) {
   s.BldPadLayer = in.LongInt();
   s.DxfOffsetX = in.Real();
   s.DxfOffsetY = in.Real();
-  s.DxfTraceLayer = in.String<15>();
+  s.DxfTraceLayer = in.Text<15>();
   s.DxfTraceColor = in.LongInt();
-  s.DxfPadLayer = in.String<15>();
+  s.DxfPadLayer = in.Text<15>();
   s.DxfPadColor = in.LongInt();
   s.ToolFormat = in.Word();
   s.OvalMark = in.Word();
-  s.GerberExt = in.String<4>();
-  s.ToolExt = in.String<4>();
+  s.GerberExt = in.Text<4>();
+  s.ToolExt = in.Text<4>();
   s.Reserved = in.String<4>();
   s.PlotScaleX = in.Real();
   s.PlotScaleY = in.Real();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cp437_string.h"
 #include "core/short_string.h"
 
 namespace kovran {
@@ -17,7 +18,7 @@ struct TSettings {
   std::uint16_t ApertureUnit = 0;    // 0 mm, 1 mil
   std::uint16_t ConvertFlags = 0;    // bit 0: Flash'n Fly allowed
   double GerberResolution = 0.0254;  // mm per Gerber unit
-  ShortString<79> ApertureFileName{"KOVRAN.COD"};
+  Cp437String<79> ApertureFileName{"KOVRAN.COD"};
   double PsScale = 1.0;
   double PsMargin = 7.5;                // mm
   std::uint16_t PsTarget = 0;           // 0 file, 1 LPT1, 2 LPT2
@@ -31,14 +32,14 @@ struct TSettings {
   std::int32_t BldPadLayer = 3;
   double DxfOffsetX = 2.54;  // mm
   double DxfOffsetY = 2.54;  // mm
-  ShortString<15> DxfTraceLayer{"Unten"};
+  Cp437String<15> DxfTraceLayer{"Unten"};
   std::int32_t DxfTraceColor = 1;
-  ShortString<15> DxfPadLayer{"Augen"};
+  Cp437String<15> DxfPadLayer{"Augen"};
   std::int32_t DxfPadColor = 2;
   std::uint16_t ToolFormat = 0;  // 0 none, 1 before 2.5, 2 version 2.5 and later
   std::uint16_t OvalMark = 0;    // 0 "V", 1 "O"
-  ShortString<4> GerberExt{".GRB"};
-  ShortString<4> ToolExt{".TOO"};
+  Cp437String<4> GerberExt{".GRB"};
+  Cp437String<4> ToolExt{".TOO"};
   ShortString<4> Reserved{".PLT"};  // kept and written back unchanged
   double PlotScaleX = 0.0;          // percent
   double PlotScaleY = 0.0;          // percent

@@ -17,15 +17,6 @@ namespace {
 constexpr std::string_view kInvalidParameters = "Ungültige Parameter";
 constexpr std::string_view kNoFilesFound = "Keine Dateien gefunden";
 
-/// The longest prefix of `text` of at most maxBytes bytes that splits no UTF-8
-/// character: a stored string field counts bytes, not characters.
-std::string FitBytes(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return std::string(text);
-  std::size_t end = maxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
-}
-
 char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 /// A parameter that begins with "--" is a long option, never a file mask.
@@ -87,7 +78,7 @@ void ApplySwitch(std::string_view param) {
     case 'C':  // taken by ScanConfigSwitch
       return;
     case 'D':
-      Settings.ApertureFileName = FitBytes(SwitchName(param), kMaxFileName);
+      Settings.ApertureFileName = SwitchName(param);
       return;
     case 'T':
       ToolFileName = SwitchName(param);

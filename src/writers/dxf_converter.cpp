@@ -7,6 +7,8 @@
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
+#include "core/cp437.h"
+#include "core/short_string.h"
 #include "files/text_file.h"
 #include "platform/os/dos_files.h"
 #include "platform/os/program_files.h"
@@ -30,7 +32,24 @@ constexpr std::string_view kLayerCountLine = "&NUM_EBENEN";
 
 double Frac(double x) { return x - std::trunc(x); }
 
-std::string LayerOf(const ShortString<15>& setting) { return DxfNameBytes(setting.Str()); }
+std::string LayerOf(const Cp437String<15>& setting) { return DxfNameBytes(setting.Str()); }
+
+// The layer names are upper-cased as far as code page 437 holds the capitals: the
+// settings that store them have no À, Ê and their like, which would be saved as "?",
+// so those letters stay small.
+std::string StorableUpperCase(std::string_view name) {
+  const std::string upper = DxfUpperCase(name);  // the same byte length, character by character
+  const std::string_view capitals = upper;
+  std::string result;
+  for (std::size_t i = 0; i < capitals.size();) {
+    const std::size_t length = std::max<std::size_t>(1, Cut(capitals.substr(i), 1).size());
+    const std::string_view capital = capitals.substr(i, length);
+    const std::string_view original = name.substr(i, length);
+    result += capital == original || Utf8ToCp437(capital) != "?" ? capital : original;
+    i += length;
+  }
+  return result;
+}
 
 /// The shapes of the used apertures that get a block: rectangles never, unknown codes
 /// as round.
@@ -131,7 +150,7 @@ bool TDxfConverter::OneLayer() const {
 }
 
 void TDxfConverter::DxfLayerEntries() {
-  const auto entry = [this](const ShortString<15>& name, std::int32_t color) {
+  const auto entry = [this](const Cp437String<15>& name, std::int32_t color) {
     Group(0, "LAYER");
     Group(2, LayerOf(name));
     Group(70, DxfInt(kEntryFlags));
@@ -180,8 +199,8 @@ void TDxfConverter::DxfPrologue() {
   }
 
   DxfHeader();
-  Settings.DxfTraceLayer = DxfUpperCase(Settings.DxfTraceLayer.Str());
-  Settings.DxfPadLayer = DxfUpperCase(Settings.DxfPadLayer.Str());
+  Settings.DxfTraceLayer = StorableUpperCase(Settings.DxfTraceLayer.Str());
+  Settings.DxfPadLayer = StorableUpperCase(Settings.DxfPadLayer.Str());
   const std::uint16_t layerCount = OneLayer() ? 2 : 3;
   if (!CopyTemplate(lines, layerCount)) {
     Aborted = true;

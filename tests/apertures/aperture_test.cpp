@@ -210,5 +210,48 @@ TEST(ApertureTable, SavesAndLoadsDCodeTableFiles) {
   EXPECT_EQ(loaded.Get(0).Shape, ApertureShape::Round);
 }
 
+// Names are code page 437 on disk: one byte per umlaut, ordered by those bytes (ü 81,
+// ä 84, Ä 8E: the other way round from UTF-8), and a D-code table file written and
+// loaded again gives back each name and each record byte for byte.
+TEST(ApertureTable, NamesWithUmlautsAreCodePageBytesOnDisk) {
+  struct Row {
+    const char* name;
+    std::vector<int> stored;  // the leading bytes of the record; the rest of 0-10 are 0
+  };
+  const Row rows[] = {
+      {"DÄ", {2, 'D', 0x8E}},
+      {"Dä", {2, 'D', 0x84}},
+      {"Größe", {5, 'G', 'r', 0x94, 0xE1, 'e'}},
+      {"Düse1ÖÜßüö", {10, 'D', 0x81, 's', 'e', '1', 0x99, 0x9A, 0xE1, 0x81, 0x94}},  // 20 UTF-8 bytes
+  };
+  const auto nameBytes = [](const Row& row) {
+    std::string bytes(11, '\0');
+    for (std::size_t i = 0; i < row.stored.size(); ++i) bytes[i] = static_cast<char>(row.stored[i]);
+    return bytes;
+  };
+  test::TempDir dir;
+  TApertureTable table;
+  for (const Row& row : rows) {
+    const TAperture rec = Make(row.name, 1.5, 0, ApertureShape::Round, 10);
+    const TAperture::Record bytes = rec.Encode();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 11), nameBytes(row)) << row.name;
+    EXPECT_EQ(TAperture::Decode(bytes).NameText(), row.name);
+    EXPECT_TRUE(table.Add(rec)) << row.name;
+  }
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"Düse1ÖÜßüö", "Dä", "DÄ", "Größe"}));
+  TAperture found;
+  EXPECT_TRUE(table.Find("Größe", found));
+
+  ASSERT_TRUE(table.SaveToFile(dir.File("U.COD")));
+  const std::string saved = dir.Read("U.COD");
+  ASSERT_EQ(saved.size(), 4u * 27);
+  EXPECT_EQ(saved.substr(0, 11), nameBytes(rows[3]));  // key order on disk
+  TApertureTable loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(dir.File("U.COD")));
+  EXPECT_EQ(Names(loaded), Names(table));
+  ASSERT_TRUE(loaded.SaveToFile(dir.File("AGAIN.COD")));
+  EXPECT_EQ(dir.Read("AGAIN.COD"), saved);
+}
+
 }  // namespace
 }  // namespace kovran

@@ -92,6 +92,12 @@ TEST_F(ToolRead, ListingDialectLines) {
       {"0.05,1e-9999,C,D10", 0, Expected{"D10", 10, 0, 0, S::Round}},  // too small: zero
       {std::string(65, ' ') + "0.05,0.05,C,D10", 0, Expected{"D10", 10, 1.27, 0, S::Round}},  // 80 characters
       {std::string(66, ' ') + "0.05,0.05,C,D10", 0, std::nullopt},  // the 81st character is cut off
+      // The file is code page 437: a type letter such as Ä (8E) is one character.
+      {"0.05,0.05,\x8E,D10", 0, Expected{"D10", 10, 1.27, 0, S::Round}},
+      {"0.05,0.05,C,D10,Gr\x94\xE1"
+       "e",
+       0, Expected{"D10", 10, 1.27, 0, S::Round}},
+      {"0.05,0.05,C,D1\x94", 0, std::nullopt},
       {"0.05,0.05,C,D5", 0, std::nullopt},
       {"0.05,0.05,C,D9", 0, std::nullopt},
       {"0.05,0.05,C,D1000", 0, std::nullopt},

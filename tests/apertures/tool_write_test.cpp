@@ -141,6 +141,31 @@ TEST_F(ToolWrite, LettersAndToolTexts) {
   EXPECT_NE(text.find(",  C,  \r\n"), std::string::npos);
 }
 
+// The tool text counts characters, not UTF-8 bytes, and goes out in code page 437: the
+// first character is kept whatever it is, the digits behind it follow.
+TEST_F(ToolWrite, ToolTextsOfNamesWithUmlauts) {
+  struct Row {
+    const char* name;
+    std::string line;  // the end of the record's line
+  };
+  const std::vector<Row> rows = {
+      {"Ü12ä",
+       ",  C,  \x9A"
+       "12\r\n"},
+      {"ßß", ",  C,  \xE1\r\n"},
+      {"D1ö", ",  C,  D1\r\n"},
+      {"ä12345",
+       ",  C,  \x84"
+       "1234\r\n"},  // five characters of seven bytes
+      {"Dß12", ",  C,  D\r\n"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = Written({Make(row.name, 1.27, 0, ApertureShape::Round)});
+    ASSERT_GE(text.size(), row.line.size());
+    EXPECT_EQ(text.substr(text.size() - row.line.size()), row.line) << row.name;
+  }
+}
+
 TEST_F(ToolWrite, ReadingBackKeepsNamesSizesAndShapes) {
   const std::vector<TAperture> table = {
       Make("D10", 1.27, 0, ApertureShape::Round),    Make("D11", 0.8, 0, ApertureShape::Octagon),

@@ -9,8 +9,8 @@
 namespace kovran {
 namespace {
 
-std::string IconvCp437ToUtf8(const std::string& bytes) {
-  iconv_t cd = iconv_open("UTF-8", "CP437");
+std::string Iconv(const char* to, const char* from, const std::string& bytes) {
+  iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   std::string in = bytes;
   std::string out(bytes.size() * 4, '\0');
@@ -23,6 +23,16 @@ std::string IconvCp437ToUtf8(const std::string& bytes) {
   if (result == static_cast<std::size_t>(-1)) return {};
   out.resize(out.size() - outLeft);
   return out;
+}
+
+std::string IconvCp437ToUtf8(const std::string& bytes) { return Iconv("UTF-8", "CP437", bytes); }
+
+// One character of the Basic Multilingual Plane as UTF-8.
+std::string Utf8Of(char32_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
 }
 
 TEST(Cp437, EveryByteMatchesTheReferenceTableAndComesBack) {
@@ -88,6 +98,21 @@ TEST(Cp437, MissingAndMalformedCharactersBecomeQuestionMarks) {
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
   for (const Row& row : rows) EXPECT_EQ(Utf8ToCp437(row.utf8), row.cp437) << row.utf8;
+}
+
+// The input filter of stored texts: a character passes exactly when the reference
+// converter stores it as one byte that reads back as the same character.
+TEST(Cp437, FilterAcceptsWhatTheCodePageGivesBack) {
+  int accepted = 0;
+  for (char32_t c = 1; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf8 = Utf8Of(c);
+    const std::string stored = Iconv("CP437", "UTF-8", utf8);
+    const bool reference = stored.size() == 1 && IconvCp437ToUtf8(stored) == utf8;
+    EXPECT_EQ(IsCp437Character(c), reference) << "U+" << std::hex << static_cast<unsigned>(c);
+    if (IsCp437Character(c)) ++accepted;
+  }
+  EXPECT_EQ(accepted, 255);  // every byte but NUL
 }
 
 }  // namespace

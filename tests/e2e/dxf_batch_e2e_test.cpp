@@ -70,6 +70,33 @@ TEST_F(DxfBatchTest, EveryMatchingFileBecomesItsDrawing) {
   EXPECT_FALSE(fs::exists(work.File("A.DXF")));
 }
 
+// A configuration file as the DOS program wrote it, the pad layer "Lötaugen" in code
+// page 437: the drawing names the layer LÖTAUGEN in Windows-1252 (Ö is D6), and the
+// batch run leaves the file as it was.
+TEST_F(DxfBatchTest, CodePageLayerNameBecomesItsWindowsLetters) {
+  std::string config = SettingsBytes(TSettings{});
+  const std::string padLayer = "\x08L\x94taugen";  // offset 174: DxfPadLayer
+  config.replace(174, padLayer.size(), padLayer);
+  install.Write("KOVRAN.CFG", config);
+  work.Write("A.GRB",
+             GerberText({"D12", "X0Y0D03", "D11", "X100Y0D03", "D10", "X0Y0D02", "X100Y100D01", "M02"}));
+  const SubprocessResult result = Run({"/KG", "A.GRB"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Stdout << result.Stderr;
+
+  const std::string dxf = ReadFile(work.File("A.DXF"));
+  const std::string layer = "L\xD6TAUGEN";
+  EXPECT_NE(dxf.find("  0\r\nLAYER\r\n  2\r\n" + layer + "\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("  8\r\n" + layer + "\r\n"), std::string::npos);  // the rectangle drawn in place
+  EXPECT_EQ(dxf.find("L_TAUGEN"), std::string::npos);
+  EXPECT_EQ(dxf.find("\xC3"), std::string::npos);  // no UTF-8 byte anywhere
+
+  const DxfReport report = CheckDxf(work.File("A.DXF"));
+  ASSERT_TRUE(AuditClean(report)) << report.Json;
+  EXPECT_EQ(report.Layers, (std::vector<std::string>{"0", "UNTEN", "LÖTAUGEN"}));
+  EXPECT_EQ(report.EntityLayers.count("LÖTAUGEN"), 1u) << report.Json;
+  EXPECT_EQ(install.Read("KOVRAN.CFG"), config);
+}
+
 TEST_F(DxfBatchTest, MissingTemplateIsReportedAndTheRunGoesOn) {
   fs::remove(install.File("KOVRAN.DXP"));
   work.Write("A.GRB", GerberText(kBoardA));

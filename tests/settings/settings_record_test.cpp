@@ -131,6 +131,18 @@ TEST(SettingsRecord, EachFieldLandsInItsOwnSlot) {
       {"GerberExt", 198, 5, [](TSettings& s) { s.GerberExt = ".GBR"; }, Join({Hex("04"), Text(".GBR")})},
       {"ToolExt", 203, 5, [](TSettings& s) { s.ToolExt = ".T"; }, Join({Hex("02"), Text(".T")})},
       {"Reserved", 208, 5, [](TSettings& s) { s.Reserved = ".XYZ"; }, Join({Hex("04"), Text(".XYZ")})},
+      // Texts are stored in code page 437, one byte a character, cut to the field's
+      // characters.
+      {"ApertureFileName", 12, 80, [](TSettings& s) { s.ApertureFileName = "Größe.COD"; },
+       Join({Hex("09"), Text("Gr"), Hex("94E1"), Text("e.COD")})},
+      {"DxfTraceLayer", 154, 16, [](TSettings& s) { s.DxfTraceLayer = "Lötseite"; },
+       Join({Hex("08"), Text("L"), Hex("94"), Text("tseite")})},
+      {"DxfPadLayer", 174, 16, [](TSettings& s) { s.DxfPadLayer = "Bestückungsseite"; },
+       Join({Hex("0F"), Text("Best"), Hex("81"), Text("ckungsseit")})},
+      {"GerberExt", 198, 5, [](TSettings& s) { s.GerberExt = ".GRÜ"; },
+       Join({Hex("04"), Text(".GR"), Hex("9A")})},
+      {"ToolExt", 203, 5, [](TSettings& s) { s.ToolExt = ".TÖÖ"; },
+       Join({Hex("04"), Text(".T"), Hex("9999")})},
       {"PlotScaleX", 213, 6, [](TSettings& s) { s.PlotScaleX = -0.5; }, Hex("800000000080")},
       {"PlotScaleY", 219, 6, [](TSettings& s) { s.PlotScaleY = 0.5; }, half},
       {"PlotSkewX", 225, 6, [](TSettings& s) { s.PlotSkewX = 0.5; }, half},
@@ -142,6 +154,7 @@ TEST(SettingsRecord, EachFieldLandsInItsOwnSlot) {
     TSettings changed;
     row.change(changed);
     Bytes bytes = ToBytes(changed.Encode());
+    EXPECT_EQ(ToBytes(TSettings::Decode(changed.Encode()).Encode()), bytes) << row.field;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       bool inSlot = i >= row.offset && i < row.offset + row.size;
       if (inSlot && i < row.offset + row.expected.size()) {

@@ -110,12 +110,16 @@ TEST_F(CommandLineTest, SwitchesChangeTheirSettingsAndNothingElse) {
     EXPECT_EQ(ConfigFileName, "KOVRAN.CFG") << Joined(row.params);
   }
 
-  // The record holds 79 bytes, so 39 two-byte characters: never cut inside one.
+  // The record holds 79 code page characters: 79 umlauts of two UTF-8 bytes each.
   std::string umlauts;
-  for (int i = 0; i < 50; ++i) umlauts += "ä";
+  for (int i = 0; i < 100; ++i) umlauts += "ä";
   ResetSettingsAndGlobals();
   EXPECT_EQ(Parse({"/D=" + umlauts}), 0);
-  EXPECT_EQ(Settings.ApertureFileName.Str(), umlauts.substr(0, 78));
+  EXPECT_EQ(Settings.ApertureFileName.Str(), umlauts.substr(0, 2 * 79));
+  const TSettings::Record stored = Settings.Encode();
+  EXPECT_EQ(stored[12], 79);         // the length byte
+  EXPECT_EQ(stored[13], 0x84);       // ä in code page 437
+  EXPECT_EQ(stored[12 + 79], 0x84);  // the last of them
 }
 
 TEST_F(CommandLineTest, NamesAndMasksKeepTheirCaseNamesAreCutMasksAreWhole) {

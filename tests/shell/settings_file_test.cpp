@@ -88,6 +88,52 @@ TEST_F(SettingsFileTest, ContentsOfTheFileDecideWhatIsLoaded) {
   }
 }
 
+// The text fields hold code page 437 bytes, as the DOS program wrote them: the run sees
+// them as UTF-8, and saving writes every byte back as it was, the junk behind the
+// lengths included; a text changed in the run is stored in the code page.
+TEST_F(SettingsFileTest, CodePageTextsLoadAsUtf8AndSaveByteForByte) {
+  struct Field {
+    std::size_t offset;
+    std::string stored;  // the length byte and the characters, as on disk
+  };
+  const Field fields[] = {
+      {12,
+       "\x11"
+       "Bl\x84tter/Gr\x94\xE1"
+       "e.COD"},                         // ApertureFileName
+      {154, "\x08L\x94tseite\xFF\xFE"},  // DxfTraceLayer, junk behind it
+      {174, "\x08L\x94taugen"},          // DxfPadLayer
+      {198,
+       "\x04.G\x9A"
+       "B"},                    // GerberExt
+      {203, "\x04.T\x99\x99"},  // ToolExt
+  };
+  std::string file = Bytes(TSettings{});
+  for (const Field& field : fields) file.replace(field.offset, field.stored.size(), field.stored);
+  programDir.Write("KOVRAN.CFG", file);
+
+  ASSERT_EQ(Load(), 0);
+  EXPECT_EQ(Settings.ApertureFileName.Str(), "Blätter/Größe.COD");
+  EXPECT_EQ(Settings.DxfTraceLayer.Str(), "Lötseite");
+  EXPECT_EQ(Settings.DxfPadLayer.Str(), "Lötaugen");
+  EXPECT_EQ(Settings.GerberExt.Str(), ".GÜB");
+  EXPECT_EQ(Settings.ToolExt.Str(), ".TÖÖ");
+  EXPECT_EQ(GerberMask, "*.GÜB");
+
+  SettingsChanged = true;  // as after an option dialog closed with OK
+  SaveSettings();
+  EXPECT_EQ(Config(), file);
+
+  Settings.DxfPadLayer = "Bestückung";
+  SaveSettings();
+  std::string changed = file;
+  changed.replace(174, 11,
+                  "\x0A"
+                  "Best\x81"
+                  "ckung");
+  EXPECT_EQ(Config(), changed);
+}
+
 TEST_F(SettingsFileTest, MissingFileInteractiveUsesDefaultsAndCreatesTheFileAtExit) {
   ASSERT_EQ(Load(), 0);
   EXPECT_EQ(Bytes(Settings), Bytes(TSettings{}));

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/cp437.h"
 #include "platform/tui/button.h"
 #include "platform/tui/commands.h"
 #include "platform/tui/window.h"
@@ -70,6 +71,40 @@ TEST_F(InputLineTest, MaximumLengthHoldsInInsertAndPaste) {
 TEST_F(InputLineTest, PastedTextLeavesControlCharactersOut) {
   term.Paste("a\tb\r\nc\x1b[1m\x07");
   EXPECT_EQ(Run(), "abc[1m");
+}
+
+// A line for a stored text takes only what code page 437 holds; anything else beeps.
+TEST_F(InputLineTest, CodePageFilterRefusesWithABeep) {
+  struct Row {
+    const char* initial;
+    std::vector<KeyCode> keys;
+    const char* pasted;
+    const char* expected;
+    int beeps;
+  };
+  const Row rows[] = {
+      {"", {U'ä', U'ö', U'ü', U'ß', U'Ä', U'Ö', U'Ü', U'─', U'±'}, "", "äöüßÄÖÜ─±", 0},
+      {"", {'L', U'€', U'ö'}, "", "Lö", 1},
+      {"", {U'β', U'\u2126', U'ł'}, "", "", 3},  // beta and ohm sign (look-alikes), a Polish l
+      {"alt", {U'€'}, "", "alt", 1},             // a refused key keeps the selected text
+      {"alt", {U'€', 'n'}, "", "n", 1},
+      {"", {}, "Grüße €uro ✓", "Grüße uro ", 1},  // one beep for a paste
+      {"", {}, "Lötaugen", "Lötaugen", 0},
+  };
+  line->SetCharFilter(IsCp437Character);
+  for (const Row& row : rows) {
+    line->SetText(row.initial);
+    const int before = term.Beeps();
+    for (KeyCode key : row.keys) term.Key(key);
+    if (*row.pasted != '\0') term.Paste(row.pasted);
+    EXPECT_EQ(Run(), row.expected) << "initial \"" << row.initial << "\", pasted \"" << row.pasted << "\"";
+    EXPECT_EQ(term.Beeps() - before, row.beeps) << "initial \"" << row.initial << "\"";
+  }
+
+  line->SetCharFilter(nullptr);
+  line->SetText("");
+  term.Key(U'€');
+  EXPECT_EQ(Run(), "€");
 }
 
 TEST_F(InputLineTest, LongTextScrollsWithTheCursorBehindMarks) {

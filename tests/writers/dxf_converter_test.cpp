@@ -84,6 +84,30 @@ TEST_F(DxfTest, EqualLayerNamesGiveOneEntryAndTwoLayers) {
   EXPECT_EQ(lines[32 + 12], "SECTION");
 }
 
+// Layer names are upper-cased in the settings as far as code page 437, in which they
+// are stored, holds the capitals: À and Ê are not in it, so à and ê stay small rather
+// than being saved as "?". The drawing names the layers by the same letters.
+TEST_F(DxfTest, LayerNamesKeepLettersWhoseCapitalTheSettingsCannotStore) {
+  WriteTemplate({"&NUM_EBENEN", "&EBENENZUORDNUNG"});
+  Settings.DxfTraceLayer = "Pàd ê";
+  Settings.DxfPadLayer = "Lötaugen";
+  auto dxf = Convert({"D10", "X0Y0D03"});
+  ASSERT_FALSE(dxf->Aborted) << Listing(ui_.MessageTexts());
+  EXPECT_EQ(Settings.DxfTraceLayer.Str(), "PàD ê");
+  EXPECT_EQ(Settings.DxfPadLayer.Str(), "LÖTAUGEN");
+  const TSettings::Record stored = Settings.Encode();
+  EXPECT_EQ(std::string(stored.begin() + 154, stored.begin() + 160),
+            "\x05P\x85"
+            "D \x88");
+  EXPECT_EQ(std::string(stored.begin() + 174, stored.begin() + 183), "\x08L\x99TAUGEN");
+  const std::string output = Output();
+  EXPECT_NE(output.find("  2\r\nP\xE0"
+                        "D \xEA\r\n"),
+            std::string::npos);  // Windows-1252
+  EXPECT_NE(output.find("  2\r\nL\xD6TAUGEN\r\n"), std::string::npos);
+  EXPECT_NE(output.find("  8\r\nL\xD6TAUGEN\r\n"), std::string::npos);
+}
+
 TEST_F(DxfTest, PadsLandOnTheGridCountedFromTheOffset) {
   Settings.GerberResolution = 0.01;
   // XMin 10 (the track), the leftmost pad at 11.27: (11.27 − 10) / 2.54 = 0.5, so the

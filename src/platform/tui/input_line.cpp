@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/tui/application.h"
 #include "platform/tui/text.h"
 
 namespace kovran::tui {
@@ -76,9 +77,22 @@ void InputLine::DeleteSelection() {
 }
 
 void InputLine::InsertText(std::u32string_view text) {
-  DeleteSelection();
+  bool refused = false;
+  std::u32string accepted;
   for (char32_t ch : text) {
     if (!IsPrintable(ch)) continue;
+    if (accepts_ != nullptr && !accepts_(ch)) {
+      refused = true;
+    } else {
+      accepted += ch;
+    }
+  }
+  if (refused) {
+    if (Application* app = App()) app->Beep();
+    if (accepted.empty()) return;  // a refused key leaves a selection as it was
+  }
+  DeleteSelection();
+  for (char32_t ch : accepted) {
     if (!insertMode_ && curPos_ < static_cast<int>(data_.size())) {
       data_[static_cast<std::size_t>(curPos_)] = ch;
     } else {

@@ -19,6 +19,10 @@ class InputLine : public View {
   /// selects all of it, so that typing replaces it.
   void SetText(std::string_view text);
   int MaxLength() const { return maxLength_; }
+  /// Lets typed and pasted text in only where `accepts` holds for each character; a
+  /// refused character beeps and goes nowhere. Null (the start) accepts every printable
+  /// character. Text set by the program is not filtered.
+  void SetCharFilter(bool (*accepts)(char32_t)) { accepts_ = accepts; }
   /// Selects the whole text (or nothing).
   void SelectAll(bool select);
   bool HasSelection() const { return selStart_ < selEnd_; }
@@ -34,7 +38,8 @@ class InputLine : public View {
   void SelectedChanged(bool selected) override;
 
  protected:
-  /// Inserts the printable characters of `text` at the cursor (over the selection).
+  /// Inserts the printable characters of `text` that the filter accepts at the cursor
+  /// (over the selection); one beep when the filter refused any.
   void InsertText(std::u32string_view text);
 
  private:
@@ -52,6 +57,7 @@ class InputLine : public View {
   int selEnd_ = 0;
   int anchor_ = 0;  // the fixed end of a selection being extended
   bool insertMode_ = true;
+  bool (*accepts_)(char32_t) = nullptr;
 };
 
 }  // namespace kovran::tui
