@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/cp437.h"
 #include "platform/tui/application.h"
 #include "platform/tui/button.h"
 #include "platform/tui/cluster.h"
@@ -24,7 +25,7 @@ using tui::Rect;
 // The settings field a control shows and stores.
 using Field =
     std::variant<std::monostate, std::uint16_t TSettings::*, std::int32_t TSettings::*, double TSettings::*,
-                 ShortString<79> TSettings::*, ShortString<15> TSettings::*, ShortString<4> TSettings::*>;
+                 Cp437String<79> TSettings::*, Cp437String<15> TSettings::*, Cp437String<4> TSettings::*>;
 
 enum class Kind { Radio, Check, Real, Int, NonEmpty, FileName, Label, History, Static, Button };
 
@@ -62,11 +63,11 @@ Control Int(Rect r, int maxLength, double min, double max, std::int32_t TSetting
   return {Kind::Int, r, {}, field, maxLength, min, max};
 }
 template <std::size_t N>
-Control NonEmpty(Rect r, int maxLength, ShortString<N> TSettings::*field) {
+Control NonEmpty(Rect r, int maxLength, Cp437String<N> TSettings::*field) {
   return {Kind::NonEmpty, r, {}, field, maxLength};
 }
 template <std::size_t N>
-Control FileName(Rect r, int maxLength, std::string defaultExt, ShortString<N> TSettings::*field) {
+Control FileName(Rect r, int maxLength, std::string defaultExt, Cp437String<N> TSettings::*field) {
   return {Kind::FileName, r, {std::move(defaultExt)}, field, maxLength};
 }
 Control History(Rect r, std::uint16_t list) { return {Kind::History, r, {}, {}, 0, 0, 0, list}; }
@@ -181,6 +182,14 @@ struct Binding {
   Field field;
 };
 
+// A stored text: only characters code page 437 holds can be typed.
+template <typename Line, typename... Args>
+std::unique_ptr<tui::View> TextLine(Args&&... args) {
+  auto line = std::make_unique<Line>(std::forward<Args>(args)...);
+  line->SetCharFilter(IsCp437Character);
+  return line;
+}
+
 std::unique_ptr<tui::View> Build(const Control& c, tui::View* previous) {
   const int max = c.maxLength;
   switch (c.kind) {
@@ -194,9 +203,9 @@ std::unique_ptr<tui::View> Build(const Control& c, tui::View* previous) {
       return std::make_unique<TIntInputLine>(c.bounds, max, static_cast<std::int32_t>(c.min),
                                              static_cast<std::int32_t>(c.max));
     case Kind::NonEmpty:
-      return std::make_unique<TNonEmptyInputLine>(c.bounds, max);
+      return TextLine<TNonEmptyInputLine>(c.bounds, max);
     case Kind::FileName:
-      return std::make_unique<TFileNameInputLine>(c.bounds, max, kApertureFileHistory, true, c.texts[0]);
+      return TextLine<TFileNameInputLine>(c.bounds, max, kApertureFileHistory, true, c.texts[0]);
     case Kind::Label:
       return std::make_unique<tui::Label>(c.bounds, c.texts[0], previous);
     case Kind::History:

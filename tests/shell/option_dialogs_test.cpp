@@ -155,6 +155,15 @@ TEST_F(OptionDialogTest, AbbruchChangesNothingAndOkAloneMarksTheSettingsChanged)
   EXPECT_FALSE(RunOptionDialog(cmConvert));
 }
 
+TEST_F(OptionDialogTest, StoredTextsTakeOnlyWhatCodePage437Holds) {
+  Edit(cmOptDxf, {kTab, kTab}, "Lö€taugen");
+  EXPECT_EQ(Settings.DxfTraceLayer.Str(), "Lötaugen");
+  EXPECT_EQ(term.Beeps(), 1);
+  Edit(cmOptMisc, {kTab, kTab}, ".Ω€");  // Ω is in the code page, the euro sign is not
+  EXPECT_EQ(Settings.GerberExt.Str(), ".Ω");
+  EXPECT_EQ(term.Beeps(), 2);
+}
+
 TEST_F(OptionDialogTest, TheTableNameGetsItsExtensionAndAnExistingFileIsTakenWithoutAQuestion) {
   programDir.Write("ALT.COD", "");
   Edit(cmOptApertureFile, {}, programDir.File("NEU"));

@@ -32,29 +32,8 @@ bool Refuse(tui::InputLine& line, std::string_view text, bool selectAll) {
   return false;
 }
 
-// Drops the printable characters that `allowed` does not hold, typed or pasted, with a
-// beep; everything else goes on to the line's own editing.
-void FilterCharacters(tui::InputLine& line, tui::Event& event, std::u32string_view allowed) {
-  auto refused = [&](char32_t ch) { return ch >= 32 && allowed.find(ch) == std::u32string_view::npos; };
-  if (event.what == tui::evKeyDown && event.ch != 0 && refused(event.ch)) {
-    if (tui::Application* app = line.App()) app->Beep();
-    line.ClearEvent(event);
-  } else if (event.what == tui::evPaste) {
-    std::u32string kept;
-    bool dropped = false;
-    for (char32_t ch : tui::Decode(event.text)) {
-      if (refused(ch)) {
-        dropped = true;
-      } else {
-        kept += ch;
-      }
-    }
-    if (dropped) {
-      if (tui::Application* app = line.App()) app->Beep();
-    }
-    event.text = tui::Encode(kept);
-  }
-}
+bool IsIntegerCharacter(char32_t ch) { return ch == U'-' || (ch >= U'0' && ch <= U'9'); }
+bool IsRealCharacter(char32_t ch) { return IsIntegerCharacter(ch) || ch == U'.' || ch == U'E' || ch == U'e'; }
 
 // The text with an empty one read as "0", as the number lines take it.
 std::string NumberText(const tui::InputLine& line) {
@@ -105,7 +84,9 @@ bool TNonEmptyInputLine::Valid(std::uint16_t command) {
 }
 
 TIntInputLine::TIntInputLine(const tui::Rect& bounds, int maxLength, std::int32_t min, std::int32_t max)
-    : InputLine(bounds, maxLength), min_(min), max_(max) {}
+    : InputLine(bounds, maxLength), min_(min), max_(max) {
+  SetCharFilter(IsIntegerCharacter);
+}
 
 std::int32_t TIntInputLine::Value() const {
   std::int32_t value = 0;
@@ -113,11 +94,6 @@ std::int32_t TIntInputLine::Value() const {
 }
 
 void TIntInputLine::SetValue(std::int32_t value) { SetText(std::to_string(value)); }
-
-void TIntInputLine::HandleEvent(tui::Event& event) {
-  FilterCharacters(*this, event, U"-0123456789");
-  InputLine::HandleEvent(event);
-}
 
 bool TIntInputLine::Valid(std::uint16_t command) {
   if (ChecksSkipped(command)) return InputLine::Valid(command);
@@ -133,7 +109,9 @@ TRealInputLine::TRealInputLine(const tui::Rect& bounds, int maxLength, double mi
     : InputLine(bounds, maxLength),
       min_(min > 0 ? min * 0.99999999 : min * 1.00000001),
       max_(max > 0 ? max * 1.00000001 : max * 0.99999999),
-      range_(tui::Encode(tui::Decode(RealText(min) + " bis " + RealText(max) + " liegen.").substr(0, 40))) {}
+      range_(tui::Encode(tui::Decode(RealText(min) + " bis " + RealText(max) + " liegen.").substr(0, 40))) {
+  SetCharFilter(IsRealCharacter);
+}
 
 double TRealInputLine::Value() const {
   double value = 0;
@@ -144,11 +122,6 @@ double TRealInputLine::Value() const {
 }
 
 void TRealInputLine::SetValue(double value) { SetText(RealText(value)); }
-
-void TRealInputLine::HandleEvent(tui::Event& event) {
-  FilterCharacters(*this, event, U"-.0123456789Ee");
-  InputLine::HandleEvent(event);
-}
 
 bool TRealInputLine::Valid(std::uint16_t command) {
   if (ChecksSkipped(command)) return InputLine::Valid(command);

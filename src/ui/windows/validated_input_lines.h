@@ -29,7 +29,6 @@ class TIntInputLine : public tui::InputLine {
   /// The number as text, selected whole.
   void SetValue(std::int32_t value);
 
-  void HandleEvent(tui::Event& event) override;
   /// "Bitte geben Sie eine ganzzahligen Wert ein !" or "Wert muß im Bereich %D bis %D
   /// liegen."; an empty text counts as 0.
   bool Valid(std::uint16_t command) override;
@@ -51,7 +50,6 @@ class TRealInputLine : public tui::InputLine {
   /// RealText of the number, selected whole.
   void SetValue(double value);
 
-  void HandleEvent(tui::Event& event) override;
   /// "Bitte geben Sie eine Fließkommazahl ein !" or "Wert muß im Bereich … bis …
   /// liegen." (naming the bounds as given, not as widened); an empty text counts as 0.
   bool Valid(std::uint16_t command) override;
