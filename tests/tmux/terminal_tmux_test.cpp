@@ -2,6 +2,7 @@
 // the key sequences of terminals and multiplexers, Alt+X.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,30 @@ TEST_F(Terminal, AltXEndsTheProgramLikeAltE) {
   CloseInformationBox();
   tmux->Keys({"M-x"});
   EXPECT_EQ(tmux->WaitForExit(), 0) << tmux->Screen();
+}
+
+// A job-control shell takes the terminal for a process group of its own; killed, it
+// cannot give it back, and stopped, it would wait for the program forever.
+TEST_F(Terminal, AJobControlShellThatIsStoppedOrKilledGivesTheScreenBack) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash";
+  Start("", {}, "env SHELL=/bin/bash HOME='" + work.Path() + "'");
+  ASSERT_TRUE(tmux->WaitForText("Vantorelle 2.15"));
+  CloseInformationBox();
+  const std::string before = tmux->Screen();
+  tmux->Keys({"M-d", "d"});
+  ASSERT_TRUE(tmux->WaitForText("Zur Rückkehr ins Programm bitte EXIT tippen ...")) << tmux->Screen();
+  tmux->Type("suspend");  // the shell stops itself; the program lets it run on
+  tmux->Keys({"Enter"});
+  tmux->Type("echo weiter-$((6*7))");
+  tmux->Keys({"Enter"});
+  EXPECT_TRUE(tmux->WaitForText("weiter-42")) << tmux->Screen();
+  tmux->Type("kill -KILL $$");
+  tmux->Keys({"Enter"});
+  EXPECT_TRUE(tmux->WaitFor([&](const std::string& s) { return s == before; })) << tmux->Screen();
+  tmux->Keys({"M-d"});  // the program reads the keys again
+  EXPECT_TRUE(tmux->WaitForText("DOS Shell")) << tmux->Screen();
+  tmux->Keys({"Escape", "Escape"});
+  EXPECT_EQ(Quit(), 0) << tmux->Screen();
 }
 
 }  // namespace
