@@ -347,8 +347,10 @@ class CursesTerminal : public Terminal {
       if (decoded.status == SequenceStatus::Unknown) return false;
       wint_t next = 0;
       const int kind = get_wch(&next);  // the timeout of the Esc that began it
-      if (kind == OK && next < 0x80) {
-        text += static_cast<char>(next);
+      // The three bytes of an X10 mouse report may be any; they only count here.
+      const bool mouseReport = text.rfind("[M", 0) == 0;
+      if (kind == OK && (next < 0x80 || mouseReport)) {
+        text += next < 0x80 ? static_cast<char>(next) : ' ';
         continue;
       }
       // The characters stop or something else comes: "Esc [" typed alone was Alt+[.
