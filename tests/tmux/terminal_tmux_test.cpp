@@ -2,6 +2,7 @@
 // the key sequences of terminals and multiplexers, Alt+X.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,9 +12,20 @@
 namespace kovran::test {
 namespace {
 
-using Terminal = KovranInTmux;
-
-std::string WithTerm(const std::string& term) { return "env TERM=" + term; }
+class Terminal : public KovranInTmux {
+ protected:
+  /// The program's command prefix for a terminal type. Under TERM=linux ncurses loads
+  /// the console mouse library, whose start leaks a few bytes that are not the
+  /// program's; a leak-checking build is told so (the slow unwinding finds the ncurses
+  /// call behind the library, which has been unloaded by then).
+  std::string WithTerm(const std::string& term) {
+    program.Write("lsan.supp", "leak:mousemask_sp\n");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "env TERM=" + term + " LSAN_OPTIONS=suppressions='" + program.File("lsan.supp") +
+           "' ASAN_OPTIONS='" + (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+           "fast_unwind_on_malloc=0'";
+  }
+};
 
 /// A style of a 16-colour screen as an eight-colour terminal shows it: a bright
 /// foreground (90 .. 97) is the plain colour in bold.

@@ -139,7 +139,7 @@ bool RunShell() {
   close(report[0]);
   WaitForShell(pid, terminal);
   terminal.TakeBack();
-  return got == 0;
+  return got <= 0;  // the report holds an error only when the exec failed
 }
 
 }  // namespace kovran
