@@ -54,6 +54,7 @@ bool ToolLineReader::Next(std::string& line) {
   for (;;) {
     const int c = Get();
     if (c == -1) break;
+    if (c == '\n') break;
     if (c == '\r') {
       const int next = Get();
       if (next != '\n') pending_ = next;
