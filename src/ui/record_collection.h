@@ -60,7 +60,9 @@ class TRecordCollection {
 
  private:
   using Block = std::unique_ptr<std::uint8_t[]>;
-  Block NewBlock() const;  // nullptr when memory runs out
+  class PendingRecords;  // the records of one LoadFromFile, merged in at its end
+  /// A block for one more record beside `held` ones; nullptr when memory runs out.
+  Block NewBlock(std::size_t held) const;
   InsertResult InsertBlock(Block block);
 
   std::uint16_t itemSize_;
