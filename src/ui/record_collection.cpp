@@ -125,6 +125,68 @@ bool TRecordCollection::Insert(std::span<const std::uint8_t> rec) {
   return TryInsert(rec) == InsertResult::Inserted;
 }
 
+bool TRecordCollection::Put(std::span<const std::uint8_t> rec) {
+  std::vector<std::uint8_t> whole(itemSize_);  // a shorter record reads as zero-filled
+  std::copy_n(rec.begin(), std::min<std::size_t>(rec.size(), itemSize_), whole.begin());
+  std::size_t index = 0;
+  if (Search(whole, index)) {
+    std::copy(whole.begin(), whole.end(), items_[index].get());
+    return true;
+  }
+  return TryInsert(whole) != InsertResult::OutOfMemory;
+}
+
+bool TRecordCollection::PutAll(const TRecordCollection& from) {
+  // The walk below needs both in the same key order, each key once.
+  if (&from == this || from.itemSize_ != itemSize_ || from.keyKind_ != keyKind_ || from.Duplicates ||
+      Duplicates || keyKind_ == kkPointer) {
+    for (std::size_t i = 0; i < from.Count(); ++i)
+      if (!Put(from.At(i))) return false;
+    return true;
+  }
+  // Records of From whose key is stored overwrite it at once; the others are gathered
+  // in key order and merged in at the end.
+  std::vector<Block> added;
+  bool complete = true;
+  std::size_t at = 0;
+  for (const Block& rec : from.items_) {
+    const std::span<const std::uint8_t> key(rec.get(), itemSize_);
+    while (at < items_.size() && Compare(At(at), key) < 0) ++at;
+    if (at < items_.size() && Compare(At(at), key) == 0) {
+      std::memcpy(items_[at].get(), rec.get(), itemSize_);
+      continue;
+    }
+    Block block = NewBlock(items_.size() + added.size());
+    if (!block) {
+      complete = false;
+      break;
+    }
+    std::memcpy(block.get(), rec.get(), itemSize_);
+    try {
+      added.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+      complete = false;
+      break;
+    }
+  }
+  std::vector<Block> merged;
+  try {
+    merged.reserve(items_.size() + added.size());
+  } catch (const std::bad_alloc&) {
+    for (Block& block : added)
+      if (InsertBlock(std::move(block)) == InsertResult::OutOfMemory) return false;
+    return complete;
+  }
+  const auto less = [this](const Block& a, const Block& b) {
+    return Compare({a.get(), itemSize_}, {b.get(), itemSize_}) < 0;
+  };
+  std::merge(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()),
+             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+             std::back_inserter(merged), less);
+  items_.swap(merged);
+  return complete;
+}
+
 void TRecordCollection::AtFree(std::size_t index) {
   if (index >= items_.size()) throw std::out_of_range("TRecordCollection::AtFree");  // as At does
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));

@@ -46,6 +46,15 @@ class TRecordCollection {
   InsertResult TryInsert(std::span<const std::uint8_t> rec);
   /// TryInsert; false when refused as a duplicate or for lack of memory.
   bool Insert(std::span<const std::uint8_t> rec);
+  /// Copies Rec (zero-filled where shorter) over the stored record of its key, in place,
+  /// or inserts it when the key is new; false when no block could be taken for it.
+  bool Put(std::span<const std::uint8_t> rec);
+  /// Puts a copy of every record of From, in its order, into the collection: over the
+  /// stored record of its key (in place) where there is one, else inserted. Stops at
+  /// the first record for which no block can be taken (or AllocationLimit is reached)
+  /// and returns false; the records before it are put. In time linear in both counts
+  /// (plus a sort when the two do not share ItemSize, KeyKind and unique keys).
+  bool PutAll(const TRecordCollection& from);
   void AtFree(std::size_t index);
   void FreeAll();
 

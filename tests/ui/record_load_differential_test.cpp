@@ -1,7 +1,8 @@
-// LoadFromFile against the plain rule it must follow: every record of the file
-// inserted one by one in file order (TryInsert), on random files with many equal keys,
-// every key kind, the duplicates flag, records already held, short last records and
-// allocation limits.
+// LoadFromFile and PutAll against the plain rules they must follow: every record of the
+// file inserted one by one in file order (TryInsert), every record of the other
+// collection put one by one (Put); on random records with many equal keys, every key
+// kind, the duplicates flag, records already held, short last records and allocation
+// limits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -136,6 +137,38 @@ TEST(RecordLoad, LoadsAsInsertingEveryRecordInFileOrder) {
     for (std::size_t i = 0; i < got.Records.size(); ++i)
       ASSERT_EQ(got.Records[i], expected.Records[i]) << "record " << i;
     EXPECT_EQ(got.Messages, expected.Messages);
+  }
+}
+
+TEST(RecordLoad, PutAllPutsAsPuttingEveryRecordInOrder) {
+  std::mt19937 random(1222);
+  for (int round = 0; round < 200; ++round) {
+    Case into = RandomCase(random);
+    Case from = RandomCase(random);
+    if (random() % 4 != 0) {  // mostly tables alike, as the aperture tables are
+      from.ItemSize = into.ItemSize;
+      from.KeyKind = into.KeyKind;
+      from.Duplicates = into.Duplicates = random() % 8 == 0;
+    }
+    from.Limit = std::numeric_limits<std::size_t>::max();
+    for (std::size_t at = 0; at + from.ItemSize <= from.File.size(); at += from.ItemSize)
+      from.Held.emplace_back(from.File.begin() + static_cast<std::ptrdiff_t>(at),
+                             from.File.begin() + static_cast<std::ptrdiff_t>(at + from.ItemSize));
+    SCOPED_TRACE("round " + std::to_string(round) + ": into " + Describe(into) + "; from " + Describe(from));
+    const TRecordCollection source = Prepared(from);
+
+    TRecordCollection expected = Prepared(into);
+    bool expectedResult = true;
+    for (std::size_t i = 0; i < source.Count() && expectedResult; ++i)
+      expectedResult = expected.Put(source.At(i));
+
+    TRecordCollection got = Prepared(into);
+    EXPECT_EQ(got.PutAll(source), expectedResult);
+    ASSERT_EQ(got.Count(), expected.Count());
+    for (std::size_t i = 0; i < got.Count(); ++i)
+      ASSERT_EQ(Bytes(got.At(i).begin(), got.At(i).end()),
+                Bytes(expected.At(i).begin(), expected.At(i).end()))
+          << "record " << i;
   }
 }
 
