@@ -52,8 +52,9 @@ class TRecordCollection {
   /// Puts a copy of every record of From, in its order, into the collection: over the
   /// stored record of its key (in place) where there is one, else inserted. Stops at
   /// the first record for which no block can be taken (or AllocationLimit is reached)
-  /// and returns false; the records before it are put. In time linear in both counts
-  /// (plus a sort when the two do not share ItemSize, KeyKind and unique keys).
+  /// and returns false; the records before it are put. In one walk through both when
+  /// they share ItemSize and KeyKind and hold each key once (as aperture tables do),
+  /// else record by record.
   bool PutAll(const TRecordCollection& from);
   void AtFree(std::size_t index);
   void FreeAll();
@@ -61,7 +62,9 @@ class TRecordCollection {
   /// True when the file was created, every record written, in key order, and the file
   /// closed without error.
   bool SaveToFile(std::string_view fileName) const;
-  /// Inserts every record of the file; false when it cannot be opened or a read fails
+  /// Inserts every record of the file, as inserting them one by one in file order would
+  /// (order, duplicate rule, limit), in time n log n; false when it cannot be opened or
+  /// a read fails
   /// (a short last record included), the records read so far staying. When memory
   /// runs out the warning "Datei <name> hat zuviele Einträge" is shown and the load
   /// counts as successful.
