@@ -64,10 +64,9 @@ class TRecordCollection {
   bool SaveToFile(std::string_view fileName) const;
   /// Inserts every record of the file, as inserting them one by one in file order would
   /// (order, duplicate rule, limit), in time n log n; false when it cannot be opened or
-  /// a read fails
-  /// (a short last record included), the records read so far staying. When memory
-  /// runs out the warning "Datei <name> hat zuviele Einträge" is shown and the load
-  /// counts as successful.
+  /// a read fails (a short last record included), the records read so far staying.
+  /// When memory runs out the warning "Datei <name> hat zuviele Einträge" is shown and
+  /// the load counts as successful.
   bool LoadFromFile(std::string_view fileName);
 
  private:
