@@ -46,16 +46,7 @@ bool TApertureTable::FindDCode(long n, TAperture& rec) const { return Find(Apert
 
 bool TApertureTable::Put(const TAperture& rec) { return PutRecord(rec.Encode()); }
 
-bool TApertureTable::PutRecord(std::span<const std::uint8_t> bytes) {
-  TAperture::Record rec{};  // a shorter span reads as zero-filled
-  std::copy_n(bytes.begin(), std::min(bytes.size(), rec.size()), rec.begin());
-  std::size_t index = 0;
-  if (TRecordCollection::Search(rec, index)) {
-    std::copy(rec.begin(), rec.end(), At(index).begin());
-    return true;
-  }
-  return TryInsert(rec) != InsertResult::OutOfMemory;
-}
+bool TApertureTable::PutRecord(std::span<const std::uint8_t> bytes) { return TRecordCollection::Put(bytes); }
 
 bool TApertureTable::Add(const TAperture& rec) { return Insert(rec.Encode()); }
 
@@ -64,16 +55,6 @@ void PutAperture(TApertureTable& table, const TAperture& rec, bool& aborted) {
   ErrorBox(kOutOfMemory);
   aborted = true;
 }
-
-namespace {
-
-void PutRecord(TApertureTable& table, std::span<const std::uint8_t> bytes, bool& aborted) {
-  if (table.PutRecord(bytes)) return;
-  ErrorBox(kOutOfMemory);
-  aborted = true;
-}
-
-}  // namespace
 
 void AddUsedAperture(long n, TApertureTable& used, const TApertureTable& full, bool& allDefined,
                      bool& aborted) {
@@ -101,7 +82,9 @@ void AddUsedAperture(long n, TApertureTable& used, const TApertureTable& full, b
 }
 
 void MergeApertures(const TApertureTable& from, TApertureTable& into, bool& aborted) {
-  for (std::size_t i = 0; i < from.Count() && !aborted; ++i) PutRecord(into, from.At(i), aborted);
+  if (aborted || into.PutAll(from)) return;
+  ErrorBox(kOutOfMemory);
+  aborted = true;
 }
 
 }  // namespace kovran

@@ -53,7 +53,7 @@ bool ToolLineReader::Next(std::string& line) {
   pending_ = first;
   for (;;) {
     const int c = Get();
-    if (c == -1) break;
+    if (c == -1 || c == '\n') break;
     if (c == '\r') {
       const int next = Get();
       if (next != '\n') pending_ = next;

@@ -13,9 +13,9 @@ namespace kovran {
 
 class DeviceOutput;
 
-/// Text lines by the system's rules: a line ends at CR, optionally followed by LF (a
-/// lone LF is part of the line); the data end at the end of the file or at the first
-/// Ctrl-Z; a line keeps its first 255 characters and the rest of it is skipped.
+/// Text lines as every text file reads them: a line ends at CR LF, at a lone CR or at a
+/// lone LF; the data end at the end of the file or at the first Ctrl-Z; a line keeps its
+/// first 255 characters and the rest of it is skipped.
 class ToolLineReader {
  public:
   ToolLineReader() = default;

@@ -143,14 +143,14 @@ std::string TTextFile::ReadLine() {
     if (bufPos_ == bufLen_ && !Refill()) break;
     const char* begin = buffer_.data() + bufPos_;
     std::size_t available = bufLen_ - bufPos_;
-    const void* cr = std::memchr(begin, '\r', available);
-    std::size_t length =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : available;
+    const char* end = std::find_if(begin, begin + available, [](char c) { return c == '\r' || c == '\n'; });
+    std::size_t length = static_cast<std::size_t>(end - begin);
     if (line.size() < kMaxText) line.append(begin, std::min(length, kMaxText - line.size()));
     bufPos_ += length;
-    if (cr != nullptr) {
+    if (length < available) {
       ++bufPos_;
-      if ((bufPos_ < bufLen_ || Refill()) && buffer_[bufPos_] == '\n') ++bufPos_;
+      // CR LF is one line end; a lone CR and a lone LF are one each.
+      if (*end == '\r' && (bufPos_ < bufLen_ || Refill()) && buffer_[bufPos_] == '\n') ++bufPos_;
       break;
     }
   }

@@ -1,4 +1,4 @@
-// A text file of CR LF lines, read or written, that reports its first failure itself.
+// A text file of lines (written with CR LF), read or written, that reports its first failure itself.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,9 @@ inline constexpr unsigned kBulkBufKB = 63;
 
 /// Every failure is shown once, in a German error box naming the file exactly as
 /// passed, and sets the sticky Failed; after that no operation touches the file (only
-/// Rewind clears it). On input a line ends at CR, optionally followed by LF (a lone LF
-/// is an ordinary character, and so is NUL); the data end at the end of the file or at
-/// the first Ctrl-Z. Lines hold at most 255 bytes.
+/// Rewind clears it). On input a line ends at CR LF, at a lone CR or at a lone LF, so a
+/// file edited on any system reads the same (NUL is an ordinary character); the data
+/// end at the end of the file or at the first Ctrl-Z. Lines hold at most 255 bytes.
 ///
 /// Output goes through a buffer of BufSize bytes, so a write error may show only at a
 /// later WriteLine or at Close. A writer therefore ends its output with Close() and then

@@ -6,6 +6,7 @@
 
 #include "apertures/aperture_table.h"
 #include "apertures/tool_file.h"
+#include "apertures/tool_table.h"
 #include "files/file_messages.h"
 #include "gerber/converter.h"
 #include "platform/os/dos_files.h"
@@ -18,7 +19,6 @@ namespace kovran {
 
 namespace {
 
-constexpr std::string_view kTempTableName = "$KV-TEMP.COD";
 constexpr std::string_view kToolReadFailure = "Fehler beim Lesen der TOOL-Datei";
 constexpr std::uint16_t kToolExitCode = 3;
 constexpr std::string_view kToolDialogTitle = " Name der TOOL-Datei";
@@ -43,23 +43,44 @@ std::string ToolFileFor(std::string_view gerberName) {
   return toolName + ext;
 }
 
-/// The table file to load: ApertureFileName, or with ToolFormat set the TOOL file
-/// converted into the temporary table. An unreadable TOOL file ends a batch run (exit
-/// code 3); interactively the own table is used.
-std::string TableFileFor(std::string_view gerberName) {
-  std::string tableName = ProgramDirFile(Settings.ApertureFileName.Str());
-  if (Settings.ToolFormat == 0) return tableName;
+/// The TOOL file that supplies the apertures, or "" for the own table: none with
+/// ToolFormat 0, and none when the user cancels the choice.
+std::string ToolNameFor(std::string_view gerberName) {
+  if (Settings.ToolFormat == 0) return {};
   std::string toolName = ToolFileFor(gerberName);
-  if (!BatchMode) {
-    std::string wildcard = toolName;
-    toolName = UI().ChooseInputFile(wildcard, kToolDialogTitle, kToolHistoryList);
+  if (BatchMode) return toolName;
+  std::string wildcard = toolName;
+  return UI().ChooseInputFile(wildcard, kToolDialogTitle, kToolHistoryList);
+}
+
+/// The table file that takes the edits of a conversion.
+struct TableFile {
+  std::string Name;
+  bool Temporary = false;  // the temporary table of a TOOL file
+};
+
+/// Loads Table from ApertureFileName, or with a TOOL file from its conversion, and
+/// returns the table file that takes the edits: the temporary table then. An
+/// unreadable TOOL file ends a batch run (exit code 3); interactively the own table is
+/// used. A missing or unreadable table is no error here: its D-codes become undefined.
+TableFile LoadTable(std::string_view gerberName, TApertureTable& table) {
+  const std::string ownTable = ProgramDirFile(Settings.ApertureFileName.Str());
+  const std::string toolName = ToolNameFor(gerberName);
+  if (!toolName.empty()) {
+    const std::string tempName = ProgramDirFile(kTempTableName);
+    ConvertedToolTable converted(tempName);
+    if (converted.Convert(toolName)) {
+      table.LoadFromFile(converted.FileName());
+      // A table that cannot be published still serves this conversion; a save of
+      // edits then reports its write error.
+      converted.Publish();
+      return {tempName, true};
+    }
+    ErrorBox(FormatMessage(kToolReadError, toolName));
+    BatchFail(kToolExitCode, kToolReadFailure);
   }
-  if (toolName.empty()) return tableName;
-  std::string tempName = ProgramDirFile(kTempTableName);
-  if (ConvertToolFile(toolName, tempName)) return tempName;
-  ErrorBox(FormatMessage(kToolReadError, toolName));
-  BatchFail(kToolExitCode, kToolReadFailure);
-  return tableName;
+  table.LoadFromFile(ownTable);
+  return {ownTable, false};
 }
 
 /// Writes the table beside the table file and renames it over the file, so a failed
@@ -74,10 +95,9 @@ void SaveTable(const TApertureTable& table, const std::string& tableName) {
 
 void TConverter::RunConversion() {
   if (Aborted) return;
-  const std::string tableName = TableFileFor(FileName());
   Apertures = std::make_unique<TApertureTable>();
-  // A missing or unreadable table is no error here: its D-codes become undefined.
-  Apertures->LoadFromFile(tableName);
+  const TableFile table = LoadTable(FileName(), *Apertures);
+  const std::string& tableName = table.Name;
   UsedApertures = std::make_unique<TApertureTable>();
   ExtentPass();
   if (Aborted) return;
@@ -87,6 +107,11 @@ void TConverter::RunConversion() {
   // Also after Abbruch: the edits reach the drawing pass; Abbruch only keeps the file.
   MergeApertures(*UsedApertures, *Apertures, Aborted);
   if (BatchMode || Aborted || list.Command != cmOK || !list.Modified) return;
+  // The temporary table is only ever written as a plain file, never through a link.
+  if (table.Temporary && !IsPlainFileOrMissing(tableName)) {
+    file_messages::ShowFileError(file_messages::kWriteError, tableName);
+    return;
+  }
   if (FileExists(tableName) && !file_messages::ConfirmOverwrite(tableName)) return;
   SaveTable(*Apertures, tableName);
 }

@@ -1,16 +1,10 @@
 #include "shell/gerber_app.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "apertures/windows/used_list_ui.h"
 #include "panel/panel_model.h"
+#include "platform/os/shell_exec.h"
 #include "platform/tui/change_dir_dialog.h"
 #include "platform/tui/desktop.h"
 #include "platform/tui/menu.h"
@@ -22,8 +16,6 @@
 #include "shell/commands.h"
 #include "shell/convert_command.h"
 #include "shell/option_dialogs.h"
-
-extern char** environ;
 
 namespace kovran {
 
@@ -103,7 +95,9 @@ std::unique_ptr<tui::StatusLine> TGerberApp::InitStatusLine(const tui::Rect& scr
                                        {"~F3~ Wechsle Verz.", tui::kbF3, cmChangeDir},
                                        {"~F10~ Menu", tui::kbF10, cmMenu},
                                        {"~ALT-F3~ Schließe", AltKey(tui::kbF3), cmClose},
-                                       {"~ALT-E~ Ende", AltKey('e'), cmQuit}}}});
+                                       {"~ALT-E~ Ende", AltKey('e'), cmQuit},
+                                       // Alt+X ends the program as well, without a text of its own.
+                                       {"", AltKey('x'), cmQuit}}}});
 }
 
 void TGerberApp::UpdateCommands() {
@@ -190,41 +184,6 @@ void TGerberApp::DosShell() {
   std::fflush(stdout);
   RunShell();  // a shell that cannot start gives no message: the program simply returns
   Resume();
-}
-
-bool RunShell() {
-  const char* shell = std::getenv("SHELL");
-  std::string program = shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
-  char* argv[] = {program.data(), nullptr};
-
-  // As system() does: the shell gets Ctrl+C and Ctrl+\, this program waits through them.
-  struct sigaction ignore {};
-  struct sigaction oldInt {};
-  struct sigaction oldQuit {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ) == 0;
-  if (started) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  posix_spawnattr_destroy(&attr);
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
-  return started;
 }
 
 void RunGerberApp(tui::Terminal& terminal) {

@@ -51,8 +51,4 @@ class TGerberApp : public tui::Application {
 /// the run as quitting does.
 void RunGerberApp(tui::Terminal& terminal);
 
-/// Runs the user's shell ($SHELL, else /bin/sh) without arguments and waits for it;
-/// false when it could not be started. This program ignores Ctrl+C meanwhile.
-bool RunShell();
-
 }  // namespace kovran

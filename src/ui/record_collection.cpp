@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -91,8 +93,8 @@ bool TRecordCollection::Search(std::span<const std::uint8_t> key, std::size_t& i
   return low < items_.size() && Compare(At(low), key) == 0;
 }
 
-TRecordCollection::Block TRecordCollection::NewBlock() const {
-  if (items_.size() >= AllocationLimit) return nullptr;
+TRecordCollection::Block TRecordCollection::NewBlock(std::size_t held) const {
+  if (held >= AllocationLimit) return nullptr;
   try {
     return Block(new std::uint8_t[itemSize_ == 0 ? 1 : itemSize_]());
   } catch (const std::bad_alloc&) {
@@ -113,7 +115,7 @@ TRecordCollection::InsertResult TRecordCollection::InsertBlock(Block block) {
 }
 
 TRecordCollection::InsertResult TRecordCollection::TryInsert(std::span<const std::uint8_t> rec) {
-  Block block = NewBlock();
+  Block block = NewBlock(items_.size());
   if (!block) return InsertResult::OutOfMemory;
   std::memcpy(block.get(), rec.data(), std::min<std::size_t>(rec.size(), itemSize_));
   return InsertBlock(std::move(block));
@@ -121,6 +123,68 @@ TRecordCollection::InsertResult TRecordCollection::TryInsert(std::span<const std
 
 bool TRecordCollection::Insert(std::span<const std::uint8_t> rec) {
   return TryInsert(rec) == InsertResult::Inserted;
+}
+
+bool TRecordCollection::Put(std::span<const std::uint8_t> rec) {
+  std::vector<std::uint8_t> whole(itemSize_);  // a shorter record reads as zero-filled
+  std::copy_n(rec.begin(), std::min<std::size_t>(rec.size(), itemSize_), whole.begin());
+  std::size_t index = 0;
+  if (Search(whole, index)) {
+    std::copy(whole.begin(), whole.end(), items_[index].get());
+    return true;
+  }
+  return TryInsert(whole) != InsertResult::OutOfMemory;
+}
+
+bool TRecordCollection::PutAll(const TRecordCollection& from) {
+  // The walk below needs both in the same key order, each key once.
+  if (&from == this || from.itemSize_ != itemSize_ || from.keyKind_ != keyKind_ || from.Duplicates ||
+      Duplicates || keyKind_ == kkPointer) {
+    for (std::size_t i = 0; i < from.Count(); ++i)
+      if (!Put(from.At(i))) return false;
+    return true;
+  }
+  // Records of From whose key is stored overwrite it at once; the others are gathered
+  // in key order and merged in at the end.
+  std::vector<Block> added;
+  bool complete = true;
+  std::size_t at = 0;
+  for (const Block& rec : from.items_) {
+    const std::span<const std::uint8_t> key(rec.get(), itemSize_);
+    while (at < items_.size() && Compare(At(at), key) < 0) ++at;
+    if (at < items_.size() && Compare(At(at), key) == 0) {
+      std::memcpy(items_[at].get(), rec.get(), itemSize_);
+      continue;
+    }
+    Block block = NewBlock(items_.size() + added.size());
+    if (!block) {
+      complete = false;
+      break;
+    }
+    std::memcpy(block.get(), rec.get(), itemSize_);
+    try {
+      added.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+      complete = false;
+      break;
+    }
+  }
+  std::vector<Block> merged;
+  try {
+    merged.reserve(items_.size() + added.size());
+  } catch (const std::bad_alloc&) {
+    for (Block& block : added)
+      if (InsertBlock(std::move(block)) == InsertResult::OutOfMemory) return false;
+    return complete;
+  }
+  const auto less = [this](const Block& a, const Block& b) {
+    return Compare({a.get(), itemSize_}, {b.get(), itemSize_}) < 0;
+  };
+  std::merge(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()),
+             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+             std::back_inserter(merged), less);
+  items_.swap(merged);
+  return complete;
 }
 
 void TRecordCollection::AtFree(std::size_t index) {
@@ -145,9 +209,99 @@ bool TRecordCollection::SaveToFile(std::string_view fileName) const {
   return ok;
 }
 
+/// The records of one load in file order, the duplicate rule applied as they come:
+/// while Duplicates is false, a key stored already or read before is refused. Held
+/// apart, so the load costs n log n instead of moving the sorted items for each record.
+class TRecordCollection::PendingRecords {
+ public:
+  explicit PendingRecords(TRecordCollection& into) : into_(into), keys_(KeyLess{&into}) {}
+
+  std::size_t Count() const { return blocks_.size(); }
+
+  /// Takes the block unless it is refused as a duplicate; OutOfMemory when it cannot be
+  /// held.
+  InsertResult Add(Block block) {
+    const std::uint8_t* key = block.get();
+    bool keyTaken = false;
+    try {
+      if (!into_.Duplicates) {
+        std::size_t index = 0;
+        if (into_.Search(Span(key), index) || keys_.contains(key)) return InsertResult::Duplicate;
+        keys_.insert(key);
+        keyTaken = true;
+      }
+      blocks_.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+      if (keyTaken) keys_.erase(key);  // the block goes with this call
+      return InsertResult::OutOfMemory;
+    }
+    return InsertResult::Inserted;
+  }
+
+  /// Puts the records into the collection where inserting them one by one in file
+  /// order would have put them: in key order, and with Duplicates set each in front of
+  /// the stored records of its key and of those read before it. False when memory ran
+  /// out; the records taken so far then stay, as they would one by one.
+  bool MergeInto(std::vector<Block>& items) {
+    std::vector<Block> merged;
+    try {
+      merged.reserve(items.size() + blocks_.size());
+    } catch (const std::bad_alloc&) {
+      return InsertOneByOne();
+    }
+    const auto less = [this](const Block& a, const Block& b) {
+      return into_.Compare(Span(a.get()), Span(b.get())) < 0;
+    };
+    if (into_.Duplicates) {
+      // The last read of equal keys comes first; a stable sort keeps that.
+      std::reverse(blocks_.begin(), blocks_.end());
+      std::stable_sort(blocks_.begin(), blocks_.end(), less);
+    } else {
+      std::sort(blocks_.begin(), blocks_.end(), less);  // the keys are unique
+    }
+    // On equal keys std::merge takes the first range first: the new records.
+    std::merge(std::make_move_iterator(blocks_.begin()), std::make_move_iterator(blocks_.end()),
+               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+               std::back_inserter(merged), less);
+    items.swap(merged);
+    blocks_.clear();
+    return true;
+  }
+
+ private:
+  struct KeyLess {
+    const TRecordCollection* collection;
+    bool operator()(const std::uint8_t* a, const std::uint8_t* b) const {
+      return collection->Compare({a, collection->itemSize_}, {b, collection->itemSize_}) < 0;
+    }
+  };
+
+  std::span<const std::uint8_t> Span(const std::uint8_t* block) const { return {block, into_.itemSize_}; }
+
+  // Short of memory even for the merged list: the old way, record by record.
+  bool InsertOneByOne() {
+    for (Block& block : blocks_) {
+      if (into_.InsertBlock(std::move(block)) == InsertResult::OutOfMemory) {
+        blocks_.clear();
+        return false;
+      }
+    }
+    blocks_.clear();
+    return true;
+  }
+
+  TRecordCollection& into_;
+  std::vector<Block> blocks_;                    // file order
+  std::set<const std::uint8_t*, KeyLess> keys_;  // the keys of blocks_ while Duplicates is false
+};
+
 bool TRecordCollection::LoadFromFile(std::string_view fileName) {
   std::FILE* file = std::fopen(std::string(fileName).c_str(), "rb");
   if (file == nullptr) return false;
+  // The records are gathered first and merged in once, sorted: inserting each into the
+  // sorted items would move them all for every record. The result is the same as
+  // inserting them one by one in file order.
+  PendingRecords pending(*this);
   bool ok = true;
   bool outOfMemory = false;
   for (;;) {
@@ -161,7 +315,7 @@ bool TRecordCollection::LoadFromFile(std::string_view fileName) {
       ok = false;
       break;
     }
-    Block block = NewBlock();
+    Block block = NewBlock(items_.size() + pending.Count());
     if (!block) {
       outOfMemory = true;
       break;
@@ -170,12 +324,13 @@ bool TRecordCollection::LoadFromFile(std::string_view fileName) {
       ok = false;  // a read error, or a last record shorter than ItemSize
       break;
     }
-    if (InsertBlock(std::move(block)) == InsertResult::OutOfMemory) {
+    if (pending.Add(std::move(block)) == InsertResult::OutOfMemory) {
       outOfMemory = true;
       break;
     }
   }
   std::fclose(file);
+  if (!pending.MergeInto(items_)) outOfMemory = true;
   if (outOfMemory) {
     UI().MessageBox("Datei " + std::string(fileName) + " hat zuviele Einträge", MessageKind::Warning, mbOK);
     return true;

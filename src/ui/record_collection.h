@@ -46,21 +46,34 @@ class TRecordCollection {
   InsertResult TryInsert(std::span<const std::uint8_t> rec);
   /// TryInsert; false when refused as a duplicate or for lack of memory.
   bool Insert(std::span<const std::uint8_t> rec);
+  /// Copies Rec (zero-filled where shorter) over the stored record of its key, in place,
+  /// or inserts it when the key is new; false when no block could be taken for it.
+  bool Put(std::span<const std::uint8_t> rec);
+  /// Puts a copy of every record of From, in its order, into the collection: over the
+  /// stored record of its key (in place) where there is one, else inserted. Stops at
+  /// the first record for which no block can be taken (or AllocationLimit is reached)
+  /// and returns false; the records before it are put. In one walk through both when
+  /// they share ItemSize and KeyKind and hold each key once (as aperture tables do),
+  /// else record by record.
+  bool PutAll(const TRecordCollection& from);
   void AtFree(std::size_t index);
   void FreeAll();
 
   /// True when the file was created, every record written, in key order, and the file
   /// closed without error.
   bool SaveToFile(std::string_view fileName) const;
-  /// Inserts every record of the file; false when it cannot be opened or a read fails
-  /// (a short last record included), the records read so far staying. When memory
-  /// runs out the warning "Datei <name> hat zuviele Einträge" is shown and the load
-  /// counts as successful.
+  /// Inserts every record of the file, as inserting them one by one in file order would
+  /// (order, duplicate rule, limit), in time n log n; false when it cannot be opened or
+  /// a read fails (a short last record included), the records read so far staying.
+  /// When memory runs out the warning "Datei <name> hat zuviele Einträge" is shown and
+  /// the load counts as successful.
   bool LoadFromFile(std::string_view fileName);
 
  private:
   using Block = std::unique_ptr<std::uint8_t[]>;
-  Block NewBlock() const;  // nullptr when memory runs out
+  class PendingRecords;  // the records of one LoadFromFile, merged in at its end
+  /// A block for one more record beside `held` ones; nullptr when memory runs out.
+  Block NewBlock(std::size_t held) const;
   InsertResult InsertBlock(Block block);
 
   std::uint16_t itemSize_;

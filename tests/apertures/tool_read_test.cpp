@@ -150,6 +150,7 @@ TEST_F(ToolRead, NumberedDialectLines) {
       {"1,50,40,0,0,0,9", Expected{"D10", 10, 1.27, 0, S::Round}},
       {"1,50,40,x,y,z,1,more", Expected{"D10", 10, 1.27, 0, S::Round}},
       {"UNITS 1/100\r\n1,5,5,0,0,0,1", Expected{"D10", 10, 1.27, 0, S::Round}},
+      {"UNITS 1/100\n1,5,5,0,0,0,1", Expected{"D10", 10, 1.27, 0, S::Round}},  // LF line ends
       {"units 1/100 inch\r\n1,5,5,0,0,0,1", Expected{"D10", 10, 1.27, 0, S::Round}},
       {"UNITS 1/10000\r\n1,500,500,0,0,0,1", Expected{"D10", 10, 1.27, 0, S::Round}},
       {"UNITS 1/100\r\nUNITS 1/0\r\nUNITS 1/\r\nUNITS 1/-5\r\n1,5,5,0,0,0,1",
@@ -197,8 +198,11 @@ TEST_F(ToolRead, LinesEndAtCarriageReturnsAndTheDataAtCtrlZ) {
       {"0.01,0.01,C,D10\r\n\x1a"
        "0.01,0.01,C,D11\r\n",
        {"D10"}},
-      // A lone LF belongs to the line, so a file of LF line ends is one long line.
-      {"0.01,0.01,C,D10\n0.01,0.01,C,D11\n", {}},
+      // A file edited on Linux: every LF ends a line, and CR LF stays one line end.
+      {"0.01,0.01,C,D10\n0.01,0.01,C,D11\n", {"D10", "D11"}},
+      {"0.01,0.01,C,D10\n\n0.01,0.01,C,D11\r\n0.01,0.01,C,D12", {"D10", "D11", "D12"}},
+      {"0.01,0.01,C,D10\n\r0.01,0.01,C,D11", {"D10", "D11"}},
+      {"0.01,0.01,C,D10," + std::string(300, 'X') + "0.01,0.01,C,D12\n0.01,0.01,C,D11\n", {"D10", "D11"}},
       // The rest of a line beyond 255 characters is skipped, not read as a line of its own.
       {"0.01,0.01,C,D10," + std::string(300, 'X') + "0.01,0.01,C,D12\r\n0.01,0.01,C,D11\r\n", {"D10", "D11"}},
   };

@@ -197,6 +197,36 @@ TEST_F(ToolTable, AChosenToolFileIsConvertedIntoTheTemporaryTableWhichTakesTheEd
   EXPECT_EQ(saved[0].SizeX, 0.5);
   EXPECT_EQ(dir_.Read("BOARD.TOO"), tool);
   EXPECT_EQ(ReadTable().size(), 10u);  // the own table is not touched
+  EXPECT_EQ(Joined(DirectoryNames(dir_.Path())), "$KV-TEMP.COD | BOARD.GRB | BOARD.TOO | KOVRAN.COD");
+}
+
+TEST_F(ToolTable, EditsAreNeverSavedThroughALinkPlantedAsTheTemporaryTable) {
+  dir_.Write("BOARD.TOO", " 0.100, 0.100,  C,  D10\r\n");
+  dir_.Write("VICTIM", "keep me");
+  const std::string temp = dir_.File("$KV-TEMP.COD");
+  ui_.ChosenFiles = {dir_.File("BOARD.TOO")};
+  // The link appears while the list is shown, after the table was converted and loaded.
+  ui_.OnUsedList = [&](TApertureTable& used) {
+    std::filesystem::remove(temp);
+    std::filesystem::create_symlink(dir_.File("VICTIM"), temp);
+    return EditSize(10, 0.5, cmOK)(used);
+  };
+  ui_.Answers = {cmYes};
+  auto converter = Convert({"D10", "X1Y1D03"});
+  ASSERT_EQ(ui_.Messages.size(), 1u);
+  EXPECT_EQ(ui_.Messages[0].Text, "Schreibfehler in Datei " + temp + "  !");
+  EXPECT_EQ(dir_.Read("VICTIM"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_symlink(temp));
+  EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 0.5)");  // the edit is drawn
+}
+
+TEST_F(ToolTable, AFailedConversionLeavesTheTemporaryTableAndNoOtherFile) {
+  dir_.Write("BAD.TOO", "no apertures here\r\n");
+  dir_.Write("$KV-TEMP.COD", "earlier table");
+  ui_.ChosenFiles = {dir_.File("BAD.TOO")};
+  Convert({"D10", "X1Y1D03"});
+  EXPECT_EQ(dir_.Read("$KV-TEMP.COD"), "earlier table");
+  EXPECT_EQ(Joined(DirectoryNames(dir_.Path())), "$KV-TEMP.COD | BAD.TOO | BOARD.GRB | KOVRAN.COD");
 }
 
 TEST_F(ToolTable, AToolFileThatCannotBeReadIsReportedAndTheOwnTableUsedInteractively) {

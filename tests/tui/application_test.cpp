@@ -279,6 +279,32 @@ TEST_F(ApplicationTest, ASizeChangeWhileADialogIsOpenMovesTheStatusLine) {
   EXPECT_EQ(MessageBox("Größe", BoxKind::Information, mbOK), cmOK);
 }
 
+TEST(StatusLineKeyOnlyItem, TakesNoRoomAndItsKeyGivesItsCommand) {
+  VirtualTerminal term(80, 25);
+  Application app(term);
+  auto owned = std::make_unique<StatusLine>(
+      Rect(0, 24, 80, 25),
+      std::vector<StatusDef>{
+          {0,
+           0xFFFF,
+           {{"~F2~ Zwei", kbF2, cmTwo}, {"", AltKey('x'), cmQuit}, {"~ALT-E~ Ende", AltKey('e'), cmQuit}}}});
+  StatusLine& line = *owned;
+  app.SetStatusLine(std::move(owned));
+  struct Row {
+    KeyCode key;
+    std::uint16_t command;  // 0: the key stays a key
+  };
+  const Row rows[] = {{AltKey('x'), cmQuit}, {AltKey('e'), cmQuit}, {kbF2, cmTwo}, {AltKey('y'), 0}};
+  for (const Row& row : rows) {
+    Event event = Event::Key(row.key);
+    line.HandleEvent(event);
+    EXPECT_EQ(event.what == evCommand ? event.command : 0, row.command) << "key " << row.key;
+  }
+  app.UpdateScreen();
+  EXPECT_EQ(term.Text(0, 24, 22), " F2 Zwei  ALT-E Ende  ");
+  EXPECT_EQ(line.ItemX(2), line.ItemX(1));
+}
+
 TEST_F(ApplicationTest, ScreenModesChangeTheColours) {
   Attr colour = 0;
   term.Then([&] { colour = term.AttrAt(5, 5); });

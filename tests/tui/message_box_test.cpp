@@ -21,6 +21,9 @@ TEST(MessageBoxBounds, FortyWideSevenHighPlusLineBreaksCentredAndLimited) {
       {"\r\r\r\r\r\r\r\r\r\r\r\r\r\r", {80, 23}, Rect(20, 3, 60, 20)},  // 21 rows, limited to 23 - 6
       {"a\rb", {100, 40}, Rect(30, 16, 70, 24)},
       {"a", {40, 8}, Rect(0, 1, 40, 6)},  // a low desktop still holds the buttons
+      // A desktop smaller than the box: its title bar and close icon stay in view.
+      {"a", {30, 4}, Rect(0, 0, 40, 5)},
+      {"a", {36, 23}, Rect(0, 8, 40, 15)},
       // 35 columns of text: two rows wrap into four, the box grows by two.
       {"Datei  (/tmp/verzeichnis/unterverzeichnis/platine.grb) nicht gefunden !",
        {80, 23},

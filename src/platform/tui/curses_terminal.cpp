@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "platform/tui/key_sequences.h"
 #include "platform/tui/text.h"
 
 namespace kovran::tui {
@@ -25,23 +26,12 @@ namespace {
 // Our own key codes for sequences that the terminal description may lack.
 constexpr int kPasteBegin = 0x400;
 constexpr int kPasteEnd = 0x401;
-constexpr int kModifiedFKey = 0x410;  // + 16 * n + xterm modifier m (2..8)
 
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
 
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) in curses terms.
 constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-/// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4).
-KeyCode Modifiers(int m) {
-  const int bits = m - 1;
-  KeyCode mods = 0;
-  if (bits & 1) mods |= kbShift;
-  if (bits & 2) mods |= kbAlt;
-  if (bits & 4) mods |= kbCtrl;
-  return mods;
-}
 
 void EnsureUtf8Locale() {
   std::setlocale(LC_ALL, "");
@@ -157,16 +147,6 @@ class CursesTerminal : public Terminal {
   void DefineKeys() {
     define_key("\033[200~", kPasteBegin);
     define_key("\033[201~", kPasteEnd);
-    // xterm's modified function keys, for terminal descriptions that do not list them.
-    static constexpr const char* kPlain[12] = {"P",  "Q",  "R",  "S",  "15", "17",
-                                               "18", "19", "20", "21", "23", "24"};
-    for (int n = 1; n <= 12; ++n) {
-      for (int m = 2; m <= 8; ++m) {
-        const std::string seq = n <= 4 ? "\033[1;" + std::to_string(m) + kPlain[n - 1]
-                                       : "\033[" + std::string(kPlain[n - 1]) + ";" + std::to_string(m) + "~";
-        if (key_defined(seq.c_str()) == 0) define_key(seq.c_str(), kModifiedFKey + 16 * n + m);
-      }
-    }
     // Modified cursor keys as the terminal description names them (kLFT5 = Ctrl+Left).
     struct Named {
       const char* base;
@@ -181,22 +161,26 @@ class CursesTerminal : public Terminal {
         const char* seq = tigetstr(name.c_str());
         if (seq == nullptr || seq == reinterpret_cast<char*>(-1)) continue;
         const int code = key_defined(seq);
-        if (code > 0) namedKeys_[code] = named.key | Modifiers(m);
+        if (code > 0) namedKeys_[code] = named.key | XtermModifiers(m);
       }
     }
   }
 
+  // Pairs are given out as the screen first needs them, one per (foreground,
+  // background): the attributes of the palettes need far fewer pairs than the 64 of the
+  // linux console. With 16 colours and room for every combination the bright
+  // foregrounds are colours of their own; otherwise they are the eight colours in bold.
+  bool BrightColors() const { return COLORS >= 16 && COLOR_PAIRS > 8 * 16; }
+
   short PairFor(Attr attr) {
-    const int fg = attr & 0x0F;
+    const bool bright = BrightColors();
+    const int fg = bright ? attr & 0x0F : attr & 0x07;
     const int bg = (attr >> 4) & 0x07;
-    const bool bright = COLORS >= 16;
-    const int index = bg * 16 + (bright ? fg : fg & 7);
-    auto pair = static_cast<short>(index + 1);
-    if (pair >= COLOR_PAIRS) pair = 0;
-    if (pair != 0 && !pairReady_[static_cast<std::size_t>(index)]) {
-      const short foreground = static_cast<short>(kCursesColor[fg & 7] + ((bright && (fg & 8)) ? 8 : 0));
-      init_pair(pair, foreground, kCursesColor[bg]);
-      pairReady_[static_cast<std::size_t>(index)] = true;
+    short& pair = pairs_[static_cast<std::size_t>(bg * 16 + fg)];
+    if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+      // Out of pairs (a terminal with very few), a colour falls back to the default pair.
+      pair = static_cast<short>(nextPair_++);
+      init_pair(pair, static_cast<short>(kCursesColor[fg & 7] + (fg & 8)), kCursesColor[bg]);
     }
     return pair;
   }
@@ -208,7 +192,7 @@ class CursesTerminal : public Terminal {
     short pair = 0;
     if (hasColor_) {
       pair = PairFor(cell.attr);
-      if ((cell.attr & 8) && COLORS < 16) attrs |= A_BOLD;
+      if ((cell.attr & 8) && !BrightColors()) attrs |= A_BOLD;
     } else {
       if (cell.attr & 0x70) attrs |= A_REVERSE;
       if (cell.attr & 0x08) attrs |= A_BOLD;
@@ -293,8 +277,6 @@ class CursesTerminal : public Terminal {
       static constexpr KeyCode kMods[6] = {0, kbShift, kbCtrl, kbCtrl | kbShift, kbAlt, kbAlt | kbShift};
       return FKey(n % 12 + 1) | kMods[n / 12];
     }
-    if (code > kModifiedFKey && code < kModifiedFKey + 16 * 13)
-      return FKey((code - kModifiedFKey) / 16) | Modifiers((code - kModifiedFKey) % 16);
     auto it = namedKeys_.find(code);
     return it != namedKeys_.end() ? it->second : kbNoKey;
   }
@@ -340,6 +322,7 @@ class CursesTerminal : public Terminal {
       event = Event::Key(kbEsc);
       return true;
     }
+    if (kind == OK && (next == '[' || next == 'O')) return TranslateSequence(static_cast<char>(next), event);
     Event inner;
     if (!Translate(kind, next, inner) || inner.what != evKeyDown) {
       event = inner;
@@ -348,6 +331,35 @@ class CursesTerminal : public Terminal {
     const KeyCode key = inner.ch != 0 ? static_cast<KeyCode>(FoldCase(inner.ch)) : inner.key;
     event = Event::Key(key | kbAlt);
     return true;
+  }
+
+  // A key sequence that the terminal description does not list (tmux's Home under
+  // TERM=xterm, the linux console's F1 elsewhere). Its characters never become text:
+  // a sequence that names no key is dropped whole.
+  bool TranslateSequence(char introducer, Event& event) {
+    std::string text(1, introducer);
+    for (;;) {
+      const DecodedSequence decoded = DecodeKeySequence(text);
+      if (decoded.status == SequenceStatus::Key) {
+        event = Event::Key(decoded.key);
+        return true;
+      }
+      if (decoded.status == SequenceStatus::Unknown) return false;
+      wint_t next = 0;
+      const int kind = get_wch(&next);  // the timeout of the Esc that began it
+      // The three bytes of an X10 mouse report may be any; they only count here.
+      const bool mouseReport = text.rfind("[M", 0) == 0;
+      if (kind == OK && (next < 0x80 || mouseReport)) {
+        text += next < 0x80 ? static_cast<char>(next) : ' ';
+        continue;
+      }
+      // The characters stop or something else comes: "Esc [" typed alone was Alt+[.
+      if (kind == OK) unget_wch(next);
+      if (kind == KEY_CODE_YES) ungetch(static_cast<int>(next));
+      if (text.size() > 1) return false;
+      event = Event::Key(AltKey(static_cast<KeyCode>(introducer)));
+      return true;
+    }
   }
 
   bool ReadPaste(Event& event) {
@@ -397,7 +409,8 @@ class CursesTerminal : public Terminal {
   ScreenBuffer shown_;
   bool redrawAll_ = true;
   bool cursorShown_ = false;
-  std::array<bool, 128> pairReady_{};
+  std::array<short, 8 * 16> pairs_{};  // by background * 16 + foreground; 0 while not given out
+  int nextPair_ = 1;
   std::map<int, KeyCode> namedKeys_;
   bool buttonDown_ = false;
   Point lastPress_{-1, -1};

@@ -30,8 +30,10 @@ void Group::InsertChild(View* view, bool owned) {
   view->owner_ = this;
   children_.push_back({view, owned});
   const std::uint16_t options = view->Options();
-  if (options & ofCenterX) view->MoveTo((Size().x - view->Size().x) / 2, view->Origin().y);
-  if (options & ofCenterY) view->MoveTo(view->Origin().x, (Size().y - view->Size().y) / 2);
+  // A view larger than the group keeps its top-left corner inside it, where a
+  // window has its title and close icon.
+  if (options & ofCenterX) view->MoveTo(std::max(0, (Size().x - view->Size().x) / 2), view->Origin().y);
+  if (options & ofCenterY) view->MoveTo(view->Origin().x, std::max(0, (Size().y - view->Size().y) / 2));
   // A view that can take the focus gets it when the group has none to give yet, or
   // when it comes to the front (a window inserted into the desktop).
   if (view->CanFocus() && (current_ == nullptr || (options & ofTopSelect))) SetCurrent(view);

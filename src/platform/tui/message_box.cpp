@@ -44,8 +44,9 @@ Rect MessageBoxBounds(std::string_view text, Point desktopSize) {
   const int rows = static_cast<int>(StaticText::Layout(text, kTextWidth).size());
   // A desktop too low for the rule still gets a box that holds its buttons.
   const int height = std::max(5, std::min(7 + std::max(breaks, rows - 1), desktopSize.y - 6));
-  const int x = (desktopSize.x - kWidth) / 2;
-  const int y = (desktopSize.y - height) / 2;
+  // Centred; on a desktop smaller than the box its title and close icon stay in view.
+  const int x = std::max(0, (desktopSize.x - kWidth) / 2);
+  const int y = std::max(0, (desktopSize.y - height) / 2);
   return Rect(x, y, x + kWidth, y + height);
 }
 

@@ -37,11 +37,18 @@ const std::vector<StatusItem>& StatusLine::Items() const {
   return kNoItems;
 }
 
-// Each item stands as " text " and the items follow each other directly.
+namespace {
+
+// Each item with a text stands as " text "; an item without one is a key only.
+int ItemWidth(const StatusItem& item) { return item.text.empty() ? 0 : HotTextWidth(item.text) + 2; }
+
+}  // namespace
+
+// The items follow each other directly.
 int StatusLine::ItemX(std::size_t index) const {
   const std::vector<StatusItem>& items = Items();
   int x = 0;
-  for (std::size_t i = 0; i < index && i < items.size(); ++i) x += HotTextWidth(items[i].text) + 2;
+  for (std::size_t i = 0; i < index && i < items.size(); ++i) x += ItemWidth(items[i]);
   return x;
 }
 
@@ -51,7 +58,7 @@ int StatusLine::ItemAt(Point global) const {
   const std::vector<StatusItem>& items = Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const int start = ItemX(i);
-    if (x >= start && x < start + HotTextWidth(items[i].text) + 2) return static_cast<int>(i);
+    if (x >= start && x < start + ItemWidth(items[i])) return static_cast<int>(i);
   }
   return -1;
 }
@@ -60,13 +67,14 @@ void StatusLine::Draw(Canvas& canvas) {
   canvas.Fill(Extent(), U' ', Color(Role::MenuNormal));
   const std::vector<StatusItem>& items = Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].text.empty()) continue;
     const bool enabled = CommandEnabled(items[i].command);
     const bool pressed = static_cast<int>(i) == pressed_;
     const Attr text = Color(pressed ? (enabled ? Role::MenuSelected : Role::MenuSelectedDisabled)
                                     : (enabled ? Role::MenuNormal : Role::MenuDisabled));
     const Attr hot = enabled ? Color(pressed ? Role::MenuSelectedShortcut : Role::MenuShortcut) : text;
     const int x = ItemX(i);
-    canvas.Fill(Rect(x, 0, x + HotTextWidth(items[i].text) + 2, 1), U' ', text);
+    canvas.Fill(Rect(x, 0, x + ItemWidth(items[i]), 1), U' ', text);
     canvas.HotText(x + 1, 0, items[i].text, text, hot);
   }
 }

@@ -11,6 +11,7 @@
 
 namespace kovran::tui {
 
+/// An item without a text is not shown: it only binds its key to its command.
 struct StatusItem {
   std::string text;  // "~F2~ Konvertieren"
   KeyCode key = kbNoKey;
