@@ -1,5 +1,7 @@
 #include "ui/record_collection.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/os/regular_file.h"
 #include "ui/user_interface.h"
 
 namespace kovran {
@@ -146,8 +149,13 @@ bool TRecordCollection::SaveToFile(std::string_view fileName) const {
 }
 
 bool TRecordCollection::LoadFromFile(std::string_view fileName) {
-  std::FILE* file = std::fopen(std::string(fileName).c_str(), "rb");
-  if (file == nullptr) return false;
+  const int fd = OpenRegularFile(std::string(fileName));
+  if (fd < 0) return false;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return false;
+  }
   bool ok = true;
   bool outOfMemory = false;
   for (;;) {

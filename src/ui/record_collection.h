@@ -52,7 +52,8 @@ class TRecordCollection {
   /// True when the file was created, every record written, in key order, and the file
   /// closed without error.
   bool SaveToFile(std::string_view fileName) const;
-  /// Inserts every record of the file; false when it cannot be opened or a read fails
+  /// Inserts every record of the file; false when it cannot be opened, is no regular
+  /// file (a FIFO or a device could wait or never end) or a read fails
   /// (a short last record included), the records read so far staying. When memory
   /// runs out the warning "Datei <name> hat zuviele Einträge" is shown and the load
   /// counts as successful.
