@@ -111,6 +111,23 @@ TEST(PsPageSetup, CentringSubtractsBothMarginsAndScaleAppliesToBoardOnly) {
   EXPECT_DOUBLE_EQ(page.ShiftX, 7.5);
 }
 
+TEST(PsHeader, TheTitleIsOneCommentLineWhateverTheName) {
+  struct TitleCase {
+    std::string Name;
+    std::string Title;
+  };
+  const TitleCase cases[] = {
+      {"/home/u/Platine (neu)/B\\1.GRB", "%%Title: /home/u/Platine (neu)/B\\1.GRB"},
+      {"/t/\xc3\xa4 %!PS) [x] {y}.GRB", "%%Title: /t/\xc3\xa4 %!PS) [x] {y}.GRB"},
+      {"/t/a\n(pwned) print\n.GRB", "%%Title: /t/a?(pwned) print?.GRB"},
+      {"/t/a\r\n showpage\r.GRB", "%%Title: /t/a?? showpage?.GRB"},
+      {"/t/a\fquit\x04\x7f\x1a.GRB", "%%Title: /t/a?quit???.GRB"},
+      {std::string("/t/a\0b.GRB", 10), "%%Title: /t/a?b.GRB"},
+  };
+  TPsPageSetup page = PsPageSetup({0, 100, 0, 80}, TSettings{}, false);
+  for (const TitleCase& c : cases) EXPECT_EQ(PsHeadLines(c.Name, page)[1], c.Title) << c.Name;
+}
+
 TEST(PsHeader, FixedLinesOfThePage) {
   TSettings settings;
   TPsPageSetup page = PsPageSetup({0, 100, 0, 80}, settings, false);
