@@ -9,8 +9,6 @@ namespace kovran {
 
 namespace {
 
-constexpr std::string_view kOutOfMemory = "Nicht genug Speicher !";
-
 // A record holding only the name: the search key of the table.
 TAperture::Record KeyOf(std::string_view name) {
   TAperture key;
@@ -61,7 +59,7 @@ bool TApertureTable::Add(const TAperture& rec) { return Insert(rec.Encode()); }
 
 void PutAperture(TApertureTable& table, const TAperture& rec, bool& aborted) {
   if (table.Put(rec)) return;
-  ErrorBox(kOutOfMemory);
+  ErrorBox(kOutOfMemoryText);
   aborted = true;
 }
 
@@ -69,7 +67,7 @@ namespace {
 
 void PutRecord(TApertureTable& table, std::span<const std::uint8_t> bytes, bool& aborted) {
   if (table.PutRecord(bytes)) return;
-  ErrorBox(kOutOfMemory);
+  ErrorBox(kOutOfMemoryText);
   aborted = true;
 }
 
@@ -93,7 +91,7 @@ void AddUsedAperture(long n, TApertureTable& used, const TApertureTable& full, b
     bytes = rec.Encode();
   }
   if (used.TryInsert(bytes) == TRecordCollection::InsertResult::OutOfMemory) {
-    ErrorBox(kOutOfMemory);
+    ErrorBox(kOutOfMemoryText);
     aborted = true;
     return;
   }

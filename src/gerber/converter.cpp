@@ -1,7 +1,10 @@
 #include "gerber/converter.h"
 
+#include <new>
+
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
+#include "core/memory_reserve.h"
 #include "core/short_string.h"
 #include "files/statement_file.h"
 #include "platform/os/dos_files.h"
@@ -26,6 +29,28 @@ TConverter::TConverter(std::string_view title, std::string_view fileName)
 }
 
 TConverter::~TConverter() = default;
+
+void TConverter::Convert() {
+  try {
+    ConvertSteps();
+  } catch (const std::bad_alloc&) {
+    ReleaseMemoryReserve();
+    DiscardOutput();
+    ReportOutOfMemory();
+    window_->WriteText(2, 10, 1, "Konversion abgebrochen !");
+    HoldMemoryReserve();
+  }
+}
+
+void TConverter::ReportOutOfMemory() {
+  Aborted = true;
+  const bool held = MemoryReserveHeld();
+  ReleaseMemoryReserve();
+  ErrorBox(kOutOfMemoryText);
+  if (held) HoldMemoryReserve();
+}
+
+void TConverter::DiscardOutput() {}
 
 void TConverter::SelectLayer(bool /*flash*/) {}
 

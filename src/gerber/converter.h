@@ -49,8 +49,10 @@ class TConverter {
 
   // The primitive interface, in its fixed order.
 
-  /// The whole conversion: RunConversion first, nothing more when Aborted afterwards.
-  virtual void Convert() = 0;
+  /// The whole conversion, the writer's ConvertSteps. When memory runs out on the way
+  /// the conversion ends there: the error box "Nicht genug Speicher !", the writer's
+  /// DiscardOutput, Aborted and row 10 "Konversion abgebrochen !"; nothing escapes.
+  void Convert();
   /// Mode 0 everything, 1 lines and arcs only, 2 flashes only.
   virtual void DrawingPass(std::uint8_t mode);
   /// True before the flashes of a D03 or G55, false at a D01 and at the start of a
@@ -103,6 +105,10 @@ class TConverter {
   /// Sets ApertureWidth and SquareAperture from an aperture SelectApertureInForce gave.
   void UseApertureInForce(const TApertureInForce& aperture);
 
+  /// Shows "Nicht genug Speicher !" in an error box (the memory reserve is given back
+  /// for it and taken again afterwards) and sets Aborted.
+  void ReportOutOfMemory();
+
   /// The progress window, for the writers' rows and the final WaitForOk.
   ProgressWindow& Window() { return *window_; }
   /// The Gerber file name as given to the constructor.
@@ -131,6 +137,13 @@ class TConverter {
   bool Aborted = false;
   std::unique_ptr<TStatementFile> Input;
   TGerberStatement Stmt;  // the statement last parsed
+
+ protected:
+  /// The writer's conversion: RunConversion first, nothing more when Aborted afterwards.
+  virtual void ConvertSteps() = 0;
+  /// After memory ran out inside ConvertSteps: the writer closes what it had open and
+  /// removes what must not stay (a panel piece without its record). Base: nothing.
+  virtual void DiscardOutput();
 
  private:
   std::string fileName_;

@@ -1,15 +1,19 @@
 #include "shell/program.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "core/memory_reserve.h"
 #include "panel/panel_model.h"
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
+#include "settings/settings.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/settings_file.h"
+#include "ui/user_interface.h"
 
 namespace kovran {
 namespace {
@@ -26,20 +30,30 @@ void RunApplicationThenExit() {
   try {
     RunApplication();
   } catch (...) {
+    ReleaseMemoryReserve();  // the program ends: the exit procedure may need it
     AppExit();
     throw;
   }
   AppExit();
 }
 
+/// Memory ran out where no conversion could take it as its own abort (start-up, a
+/// dialog, the exit procedure): the program ends with kOutOfMemoryExitCode and says why
+/// after "Fehler :", in an interactive run as well.
+void ReportOutOfMemoryAtExit() {
+  ReleaseMemoryReserve();
+  ExitMessage = std::string(kOutOfMemoryText);
+  if (!BatchMode) std::fprintf(stdout, "\nFehler :\n%s\n", ExitMessage.c_str());
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  std::vector<std::string> params;
-  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
-
+  HoldMemoryReserve();
   int exitCode = 0;
   try {
+    std::vector<std::string> params;
+    for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
     CheckProcessor();
     SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     ScanConfigSwitch(params);
@@ -47,6 +61,9 @@ int RunProgram(int argc, char** argv) {
     RunApplicationThenExit();
   } catch (const ProgramExit& end) {
     exitCode = end.Code;
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemoryAtExit();
+    exitCode = kOutOfMemoryExitCode;
   }
   WriteExitReport(stdout);
   return exitCode;
