@@ -24,8 +24,14 @@ TConverter::TConverter(std::string_view title, std::string_view fileName)
     : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))), fileName_(fileName) {
   const SplitName parts = FSplit(FExpand(fileName));
   window_->WriteText(2, 2, 1, "Einlesen der Gerber-Datei: " + parts.Name + parts.Ext);
-  Input = std::make_unique<TStatementFile>(fileName, kBulkBufKB, true, false);
-  Aborted = Input->Failed();
+  try {
+    Input = std::make_unique<TStatementFile>(fileName, kBulkBufKB, true, false);
+    Aborted = Input->Failed();
+  } catch (const std::bad_alloc&) {
+    // No Input: every step returns at once, as Aborted is set.
+    ReportOutOfMemory();
+    window_->WriteText(2, 10, 1, "Konversion abgebrochen !");
+  }
 }
 
 TConverter::~TConverter() = default;

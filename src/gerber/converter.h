@@ -41,7 +41,8 @@ class TConverter {
   /// Opens the progress window (10, 2, 60 × 15, with an Abort button, titled Title cut
   /// to 80 characters), shows "Einlesen der Gerber-Datei: " with the file's name, and
   /// opens FileName as the statement file. A missing file has then been reported by the
-  /// file object ("Datei %S nicht gefunden !") and Aborted is set.
+  /// file object ("Datei %S nicht gefunden !") and Aborted is set. Without memory for
+  /// the file: "Nicht genug Speicher !", row 10 "Konversion abgebrochen !", Aborted.
   TConverter(std::string_view title, std::string_view fileName);
   virtual ~TConverter();
   TConverter(const TConverter&) = delete;
