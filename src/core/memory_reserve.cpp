@@ -1,24 +1,28 @@
 #include "core/memory_reserve.h"
 
-#include <memory>
-#include <new>
+#include <cstdlib>
 
 namespace kovran {
 
 namespace {
 
-std::unique_ptr<char[]>& Reserve() {
-  static std::unique_ptr<char[]> reserve;
+// malloc, not new (nothrow): where even an exception object finds no memory, a failing
+// new would end the program instead of returning nothing.
+void*& Reserve() {
+  static void* reserve = nullptr;
   return reserve;
 }
 
 }  // namespace
 
 void HoldMemoryReserve() {
-  if (!Reserve()) Reserve().reset(new (std::nothrow) char[kMemoryReserveBytes]);
+  if (Reserve() == nullptr) Reserve() = std::malloc(kMemoryReserveBytes);
 }
 
-void ReleaseMemoryReserve() { Reserve().reset(); }
+void ReleaseMemoryReserve() {
+  std::free(Reserve());
+  Reserve() = nullptr;
+}
 
 bool MemoryReserveHeld() { return Reserve() != nullptr; }
 

@@ -50,6 +50,14 @@ void ReportOutOfMemoryAtExit() {
 
 int RunProgram(int argc, char** argv) {
   HoldMemoryReserve();
+  if (!MemoryReserveHeld()) {
+    // Not even the reserve: any allocation, and any exception, would end the program
+    // without a word. Nothing is allocated on this way out.
+    std::fputs("\nFehler :\n", stdout);
+    std::fwrite(kOutOfMemoryText.data(), 1, kOutOfMemoryText.size(), stdout);
+    std::fputs("\n", stdout);
+    return kOutOfMemoryExitCode;
+  }
   int exitCode = 0;
   try {
     std::vector<std::string> params;
