@@ -1,7 +1,5 @@
 #include "ui/record_collection.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -149,13 +147,8 @@ bool TRecordCollection::SaveToFile(std::string_view fileName) const {
 }
 
 bool TRecordCollection::LoadFromFile(std::string_view fileName) {
-  const int fd = OpenRegularFile(std::string(fileName));
-  if (fd < 0) return false;
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    return false;
-  }
+  std::FILE* file = OpenRegularStream(std::string(fileName));
+  if (file == nullptr) return false;
   bool ok = true;
   bool outOfMemory = false;
   for (;;) {

@@ -30,4 +30,12 @@ int OpenRegularFile(const std::string& name) {
   return -error;
 }
 
+std::FILE* OpenRegularStream(const std::string& name) {
+  const int fd = OpenRegularFile(name);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "rb");
+  if (stream == nullptr) ::close(fd);
+  return stream;
+}
+
 }  // namespace kovran

@@ -1,6 +1,7 @@
 // Opening a file for reading only when it is a regular file.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace kovran {
@@ -10,5 +11,8 @@ namespace kovran {
 /// (/dev/zero), so it is refused with -ENODEV before a byte is read, and the open
 /// itself never waits for a writer. A name holding a NUL byte is refused with -EINVAL.
 int OpenRegularFile(const std::string& name);
+
+/// The same as a stdio stream for binary reading; nullptr when refused or not opened.
+std::FILE* OpenRegularStream(const std::string& name);
 
 }  // namespace kovran
