@@ -194,7 +194,7 @@ TEST_F(ToolWrite, FailuresReturnFalseWithoutAMessage) {
 // A FIFO would wait for a writer, /dev/zero give empty records without end.
 TEST_F(ToolWrite, ATableThatIsNoRegularFileIsRefused) {
   ASSERT_EQ(::mkfifo(dir_.File("PIPE.COD").c_str(), 0600), 0);
-  for (const std::string table : {dir_.File("PIPE.COD"), std::string("/dev/zero")}) {
+  for (const std::string& table : {dir_.File("PIPE.COD"), std::string("/dev/zero")}) {
     EXPECT_FALSE(WriteToolFile(table, dir_.File("OUT.TOO"))) << table;
     EXPECT_EQ(dir_.Read("OUT.TOO").find("D0"), std::string::npos) << table;
   }
