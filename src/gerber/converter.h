@@ -24,7 +24,7 @@ struct TApertureInForce {
 };
 
 /// A writer is a descendant that sets CoordScale and SizeScale in its constructor,
-/// implements the primitives and Convert, and adds its output file's failure in
+/// implements the primitives and ConvertSteps, and adds its output file's failure in
 /// CheckAbort. Coordinates reaching a primitive are Gerber value × CoordScale plus the
 /// offsets; sizes are millimetres × SizeScale; angles are radians, counter-clockwise
 /// from +X. Once Aborted is set every operation returns at once; nothing clears it.
