@@ -9,8 +9,6 @@ namespace kovran {
 
 namespace {
 
-constexpr std::string_view kOutOfMemory = "Nicht genug Speicher !";
-
 // A record holding only the name: the search key of the table.
 TAperture::Record KeyOf(std::string_view name) {
   TAperture key;
@@ -52,7 +50,7 @@ bool TApertureTable::Add(const TAperture& rec) { return Insert(rec.Encode()); }
 
 void PutAperture(TApertureTable& table, const TAperture& rec, bool& aborted) {
   if (table.Put(rec)) return;
-  ErrorBox(kOutOfMemory);
+  ErrorBox(kOutOfMemoryText);
   aborted = true;
 }
 
@@ -74,7 +72,7 @@ void AddUsedAperture(long n, TApertureTable& used, const TApertureTable& full, b
     bytes = rec.Encode();
   }
   if (used.TryInsert(bytes) == TRecordCollection::InsertResult::OutOfMemory) {
-    ErrorBox(kOutOfMemory);
+    ErrorBox(kOutOfMemoryText);
     aborted = true;
     return;
   }
@@ -83,7 +81,7 @@ void AddUsedAperture(long n, TApertureTable& used, const TApertureTable& full, b
 
 void MergeApertures(const TApertureTable& from, TApertureTable& into, bool& aborted) {
   if (aborted || into.PutAll(from)) return;
-  ErrorBox(kOutOfMemory);
+  ErrorBox(kOutOfMemoryText);
   aborted = true;
 }
 

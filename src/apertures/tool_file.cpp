@@ -9,6 +9,7 @@
 #include "core/cp437.h"
 #include "core/number_text.h"
 #include "platform/os/dos_files.h"
+#include "platform/os/regular_file.h"
 #include "settings/settings.h"
 
 namespace kovran {
@@ -245,8 +246,7 @@ bool WriteToolFile(std::string_view tableName, std::string_view toolName) {
     return false;
   }
   std::FILE* table = nullptr;
-  if (tableName.find('\0') == std::string_view::npos)
-    table = std::fopen(std::string(tableName).c_str(), "rb");
+  if (tableName.find('\0') == std::string_view::npos) table = OpenRegularStream(std::string(tableName));
   if (table == nullptr) {
     out.Close();
     return false;

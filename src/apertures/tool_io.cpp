@@ -4,6 +4,7 @@
 
 #include "files/file_access.h"
 #include "platform/os/device.h"
+#include "platform/os/regular_file.h"
 
 namespace kovran {
 
@@ -22,7 +23,7 @@ ToolLineReader::~ToolLineReader() {
 
 bool ToolLineReader::Open(std::string_view name) {
   if (!UsableName(name)) return false;
-  file_ = std::fopen(std::string(name).c_str(), "rb");
+  file_ = OpenRegularStream(std::string(name));
   return file_ != nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "core/ordered_jobs.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace kovran {
@@ -17,6 +18,9 @@ OrderedJobs::OrderedJobs(std::size_t count, unsigned threads, std::function<void
     }
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the ones started (or Wait) do the rest.
+  } catch (const std::bad_alloc&) {
+    // The same when no memory is left for a thread: escaping, the exception would
+    // destroy the started threads unjoined.
   }
 }
 

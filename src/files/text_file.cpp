@@ -11,6 +11,7 @@
 #include "files/file_access.h"
 #include "files/file_messages.h"
 #include "platform/os/device.h"
+#include "platform/os/regular_file.h"
 
 namespace kovran {
 
@@ -40,7 +41,7 @@ bool TTextFile::OpenForReading() {
   dataEnded_ = false;
   int result = ProbeFile(name_, FileAccess::Read);
   if (result == 0) {
-    fd_ = OpenFile(name_, O_RDONLY);
+    fd_ = OpenRegularFile(name_);
     if (fd_ < 0) {
       result = -fd_;
       fd_ = -1;

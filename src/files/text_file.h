@@ -37,7 +37,9 @@ inline constexpr unsigned kBulkBufKB = 63;
 class TTextFile {
  public:
   /// BufKB is clamped to 1..63 (BufSize = BufKB × 1024). For reading, a file that
-  /// exists but refuses access is no failure yet: the first read reports it. For
+  /// exists but refuses access is no failure yet: the first read reports it; a FIFO, a
+  /// device or a socket is refused as "Datei %S nicht gefunden !" (it could wait for
+  /// data forever or never end), without waiting for a writer. For
   /// writing: "Datei %S schreibgeschützt !" when the file refuses writing, the question
   /// "Datei %S überschreiben ?" when it exists, AskOverwrite is set and the name is no
   /// device (only "Ja" goes on), then the file is created or truncated. The name is

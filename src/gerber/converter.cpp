@@ -1,7 +1,10 @@
 #include "gerber/converter.h"
 
+#include <new>
+
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
+#include "core/memory_reserve.h"
 #include "core/short_string.h"
 #include "files/statement_file.h"
 #include "platform/os/dos_files.h"
@@ -21,11 +24,39 @@ TConverter::TConverter(std::string_view title, std::string_view fileName)
     : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))), fileName_(fileName) {
   const SplitName parts = FSplit(FExpand(fileName));
   window_->WriteText(2, 2, 1, "Einlesen der Gerber-Datei: " + parts.Name + parts.Ext);
-  Input = std::make_unique<TStatementFile>(fileName, kBulkBufKB, true, false);
-  Aborted = Input->Failed();
+  try {
+    Input = std::make_unique<TStatementFile>(fileName, kBulkBufKB, true, false);
+    Aborted = Input->Failed();
+  } catch (const std::bad_alloc&) {
+    // No Input: every step returns at once, as Aborted is set.
+    ReportOutOfMemory();
+    window_->WriteText(2, 10, 1, "Konversion abgebrochen !");
+  }
 }
 
 TConverter::~TConverter() = default;
+
+void TConverter::Convert() {
+  try {
+    ConvertSteps();
+  } catch (const std::bad_alloc&) {
+    ReleaseMemoryReserve();
+    DiscardOutput();
+    ReportOutOfMemory();
+    window_->WriteText(2, 10, 1, "Konversion abgebrochen !");
+    HoldMemoryReserve();
+  }
+}
+
+void TConverter::ReportOutOfMemory() {
+  Aborted = true;
+  const bool held = MemoryReserveHeld();
+  ReleaseMemoryReserve();
+  ErrorBox(kOutOfMemoryText);
+  if (held) HoldMemoryReserve();
+}
+
+void TConverter::DiscardOutput() {}
 
 void TConverter::SelectLayer(bool /*flash*/) {}
 

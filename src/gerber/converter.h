@@ -24,7 +24,7 @@ struct TApertureInForce {
 };
 
 /// A writer is a descendant that sets CoordScale and SizeScale in its constructor,
-/// implements the primitives and Convert, and adds its output file's failure in
+/// implements the primitives and ConvertSteps, and adds its output file's failure in
 /// CheckAbort. Coordinates reaching a primitive are Gerber value × CoordScale plus the
 /// offsets; sizes are millimetres × SizeScale; angles are radians, counter-clockwise
 /// from +X. Once Aborted is set every operation returns at once; nothing clears it.
@@ -41,7 +41,8 @@ class TConverter {
   /// Opens the progress window (10, 2, 60 × 15, with an Abort button, titled Title cut
   /// to 80 characters), shows "Einlesen der Gerber-Datei: " with the file's name, and
   /// opens FileName as the statement file. A missing file has then been reported by the
-  /// file object ("Datei %S nicht gefunden !") and Aborted is set.
+  /// file object ("Datei %S nicht gefunden !") and Aborted is set. Without memory for
+  /// the file: "Nicht genug Speicher !", row 10 "Konversion abgebrochen !", Aborted.
   TConverter(std::string_view title, std::string_view fileName);
   virtual ~TConverter();
   TConverter(const TConverter&) = delete;
@@ -49,8 +50,10 @@ class TConverter {
 
   // The primitive interface, in its fixed order.
 
-  /// The whole conversion: RunConversion first, nothing more when Aborted afterwards.
-  virtual void Convert() = 0;
+  /// The whole conversion, the writer's ConvertSteps. When memory runs out on the way
+  /// the conversion ends there: the error box "Nicht genug Speicher !", the writer's
+  /// DiscardOutput, Aborted and row 10 "Konversion abgebrochen !"; nothing escapes.
+  void Convert();
   /// Mode 0 everything, 1 lines and arcs only, 2 flashes only.
   virtual void DrawingPass(std::uint8_t mode);
   /// True before the flashes of a D03 or G55, false at a D01 and at the start of a
@@ -103,6 +106,10 @@ class TConverter {
   /// Sets ApertureWidth and SquareAperture from an aperture SelectApertureInForce gave.
   void UseApertureInForce(const TApertureInForce& aperture);
 
+  /// Shows "Nicht genug Speicher !" in an error box (the memory reserve is given back
+  /// for it and taken again afterwards) and sets Aborted.
+  void ReportOutOfMemory();
+
   /// The progress window, for the writers' rows and the final WaitForOk.
   ProgressWindow& Window() { return *window_; }
   /// The Gerber file name as given to the constructor.
@@ -131,6 +138,13 @@ class TConverter {
   bool Aborted = false;
   std::unique_ptr<TStatementFile> Input;
   TGerberStatement Stmt;  // the statement last parsed
+
+ protected:
+  /// The writer's conversion: RunConversion first, nothing more when Aborted afterwards.
+  virtual void ConvertSteps() = 0;
+  /// After memory ran out inside ConvertSteps: the writer closes what it had open and
+  /// removes what must not stay (a panel piece without its record). Base: nothing.
+  virtual void DiscardOutput();
 
  private:
   std::string fileName_;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/os/regular_file.h"
 #include "ui/user_interface.h"
 
 namespace kovran {
@@ -296,7 +297,7 @@ class TRecordCollection::PendingRecords {
 };
 
 bool TRecordCollection::LoadFromFile(std::string_view fileName) {
-  std::FILE* file = std::fopen(std::string(fileName).c_str(), "rb");
+  std::FILE* file = OpenRegularStream(std::string(fileName));
   if (file == nullptr) return false;
   // The records are gathered first and merged in once, sorted: inserting each into the
   // sorted items would move them all for every record. The result is the same as

@@ -63,10 +63,11 @@ class TRecordCollection {
   /// closed without error.
   bool SaveToFile(std::string_view fileName) const;
   /// Inserts every record of the file, as inserting them one by one in file order would
-  /// (order, duplicate rule, limit), in time n log n; false when it cannot be opened or
-  /// a read fails (a short last record included), the records read so far staying.
-  /// When memory runs out the warning "Datei <name> hat zuviele Einträge" is shown and
-  /// the load counts as successful.
+  /// (order, duplicate rule, limit), in time n log n; false when it cannot be opened, is
+  /// no regular file (a FIFO or a device could wait or never end) or a read fails (a
+  /// short last record included), the records read so far staying. When memory runs
+  /// out the warning "Datei <name> hat zuviele Einträge" is shown and the load counts
+  /// as successful.
   bool LoadFromFile(std::string_view fileName);
 
  private:

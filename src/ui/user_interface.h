@@ -90,4 +90,7 @@ std::string FormatMessage(std::string_view text, long d1, long d2);
 /// An error box with an OK button.
 void ErrorBox(std::string_view text);
 
+/// The error box's text when memory runs out.
+inline constexpr std::string_view kOutOfMemoryText = "Nicht genug Speicher !";
+
 }  // namespace kovran

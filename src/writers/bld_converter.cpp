@@ -48,7 +48,7 @@ TBldConverter::TBldConverter(std::string_view title, std::string_view gerberName
 
 TBldConverter::~TBldConverter() = default;
 
-void TBldConverter::Convert() {
+void TBldConverter::ConvertSteps() {
   RunConversion();
   if (Aborted) return;
   OpenOutput();
@@ -71,6 +71,8 @@ void TBldConverter::Convert() {
   output_.reset();
   Status(kResultRow, Aborted ? kAbortedText : kFinishedText);
 }
+
+void TBldConverter::DiscardOutput() { output_.reset(); }
 
 void TBldConverter::OpenOutput() {
   const SplitName gerber = FSplit(FileName());

@@ -29,7 +29,7 @@ class TBldConverter : public TConverter {
   TBldConverter(std::string_view title, std::string_view gerberName);
   ~TBldConverter() override;
 
-  void Convert() override;
+  void ConvertSteps() override;
   void SelectLayer(bool flash) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void FlashSquare(double x, double y, double size) override;
@@ -65,6 +65,12 @@ class TBldConverter : public TConverter {
   void Status(int row, std::string_view text);
 
   std::unique_ptr<TRecordFile> output_;
+
+ protected:
+  /// Closes the file as far as it was written.
+  void DiscardOutput() override;
+
+ private:
   BldPen pen_;
   std::uint16_t recordCount_ = 0;
   std::string outputName_;

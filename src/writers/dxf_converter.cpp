@@ -80,7 +80,7 @@ void TDxfConverter::OpenOutput(std::string_view name) {
   Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false);
 }
 
-void TDxfConverter::Convert() {
+void TDxfConverter::ConvertSteps() {
   RunConversion();
   if (Aborted) return;
   const SplitName gerber = FSplit(FileName());
@@ -112,6 +112,11 @@ void TDxfConverter::Convert() {
     Output.reset();
   }
   Window().WriteText(2, 10, 1, Aborted ? "Konversion abgebrochen !" : "Konversion beendet.");
+}
+
+void TDxfConverter::DiscardOutput() {
+  std::vector<TTrackNode>().swap(track_);
+  Output.reset();
 }
 
 void TDxfConverter::DxfOrigin() {
@@ -162,49 +167,46 @@ void TDxfConverter::DxfLayerEntries() {
 }
 
 // Every line is copied but those that begin with "&": the two substitution lines are
-// replaced, any other is dropped. False when the output failed.
-bool TDxfConverter::CopyTemplate(const std::vector<std::string>& lines, std::uint16_t layerCount) {
-  for (const std::string& line : lines) {
-    if (line.empty() || line.front() != '&') {
-      DxfText(line);
-    } else if (line == kLayerEntriesLine) {
-      DxfLayerEntries();
-    } else if (line == kLayerCountLine) {
-      DxfText(DxfInt(layerCount));
-    }
-    if (Output->Failed()) return false;
+// replaced, any other is dropped.
+void TDxfConverter::CopyTemplateLine(const std::string& line, std::uint16_t layerCount) {
+  if (line.empty() || line.front() != '&') {
+    DxfText(line);
+  } else if (line == kLayerEntriesLine) {
+    DxfLayerEntries();
+  } else if (line == kLayerCountLine) {
+    DxfText(DxfInt(layerCount));
   }
-  return true;
 }
 
 void TDxfConverter::DxfPrologue() {
   if (Aborted) return;
   const std::array<bool, 8> shapes = UsedApertures ? ShapesInUse(*UsedApertures) : std::array<bool, 8>{};
 
-  // The template is read whole before the first line is written, so a template that
-  // cannot be read leaves the output empty.
-  std::vector<std::string> lines;
+  // The first line is read before anything is written, so a template that cannot be
+  // opened or read leaves the output empty; the rest is copied line by line as it is
+  // read, never held whole.
   {
     TTextFile dxp(ShippedDataFile(kDxfTemplateName), kTemplateBufKB, true, false);
-    while (!dxp.Failed() && !dxp.AtEnd()) {
-      std::string line = dxp.ReadLine();
-      // An empty file reads as one empty line at its end: it holds no line at all.
-      const bool emptyFile = lines.empty() && line.empty() && dxp.AtEnd();
-      if (!dxp.Failed() && !emptyFile) lines.push_back(std::move(line));
-    }
+    std::string line = dxp.ReadLine();
     if (dxp.Failed()) {
       Aborted = true;
       return;
     }
-  }
-
-  DxfHeader();
-  Settings.DxfTraceLayer = StorableUpperCase(Settings.DxfTraceLayer.Str());
-  Settings.DxfPadLayer = StorableUpperCase(Settings.DxfPadLayer.Str());
-  const std::uint16_t layerCount = OneLayer() ? 2 : 3;
-  if (!CopyTemplate(lines, layerCount)) {
-    Aborted = true;
-    return;
+    DxfHeader();
+    Settings.DxfTraceLayer = StorableUpperCase(Settings.DxfTraceLayer.Str());
+    Settings.DxfPadLayer = StorableUpperCase(Settings.DxfPadLayer.Str());
+    const std::uint16_t layerCount = OneLayer() ? 2 : 3;
+    // An empty file reads as one empty line at its end: it holds no line at all.
+    bool more = !(line.empty() && dxp.AtEnd());
+    while (more) {
+      CopyTemplateLine(line, layerCount);
+      more = !dxp.AtEnd() && !Output->Failed();
+      if (more) line = dxp.ReadLine();
+      if (dxp.Failed() || Output->Failed()) {
+        Aborted = true;
+        return;
+      }
+    }
   }
   Layer = LayerOf(Settings.DxfPadLayer);
   DxfBlocks(shapes);

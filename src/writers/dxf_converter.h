@@ -44,7 +44,7 @@ class TDxfConverter : public TConverter {
   /// RunConversion; the output (batch mode: the Gerber name with ".DXF"; otherwise
   /// the output prompt); the origin, header, template and blocks; the drawing pass;
   /// the trailer. Row 10 tells whether it ended or was aborted.
-  void Convert() override;
+  void ConvertSteps() override;
   /// The DXF pass: straight draws merged into one polyline per pen-down run, pads as
   /// block inserts. Mode is not looked at.
   void DrawingPass(std::uint8_t mode) override;
@@ -70,8 +70,9 @@ class TDxfConverter : public TConverter {
   void DxfOrigin();
   void DxfHeader();
   /// The header, the template with its substitutions, and one block per shape in use;
-  /// it ends with the ENTITIES section opened. A template that cannot be read sets
-  /// Aborted before anything is written.
+  /// it ends with the ENTITIES section opened. A template that cannot be opened, or
+  /// read from its first line on, sets Aborted before anything is written; the
+  /// template is copied as it is read, in memory bounded whatever its size.
   void DxfPrologue();
 
   // The line formats and entity building blocks.
@@ -104,7 +105,9 @@ class TDxfConverter : public TConverter {
  private:
   void Group(int code, std::string_view value);
   void RealGroup(int code, double value);
-  bool CopyTemplate(const std::vector<std::string>& lines, std::uint16_t layerCount);
+  /// One line of the template into the output: the two substitution lines replaced,
+  /// any other beginning with "&" dropped.
+  void CopyTemplateLine(const std::string& line, std::uint16_t layerCount);
   /// The trace and pad layer names, upper-cased, are one name.
   bool OneLayer() const;
   void DxfLayerEntries();
@@ -112,6 +115,10 @@ class TDxfConverter : public TConverter {
 
   std::vector<TTrackNode> track_;
   std::array<bool, 7> hasBlock_{};  // the blocks written by the prologue
+
+ protected:
+  /// Drops the track and closes the file as far as it was written.
+  void DiscardOutput() override;
 };
 
 /// (X·C − Y·S, X·S + Y·C): the vector (X, Y) turned by the angle whose cosine and sine

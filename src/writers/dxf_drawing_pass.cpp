@@ -16,7 +16,6 @@ namespace kovran {
 
 namespace {
 
-constexpr std::string_view kOutOfMemory = "Nicht genug Speicher !";
 constexpr double kSamePoint = 1e-10;
 // The tapered round end: two segments over half the width, from 0.3 to 0.85 to the
 // full width.
@@ -110,8 +109,7 @@ void TDxfConverter::AddTrackNode(const TTrackNode& node) {
     track_.push_back(node);
   } catch (const std::bad_alloc&) {
     std::vector<TTrackNode>().swap(track_);
-    ErrorBox(kOutOfMemory);
-    Aborted = true;
+    ReportOutOfMemory();
   }
 }
 

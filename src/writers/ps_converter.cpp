@@ -93,7 +93,7 @@ std::string TPsConverter::OpenOutput() {
   return name;
 }
 
-void TPsConverter::Convert() {
+void TPsConverter::ConvertSteps() {
   RunConversion();
   if (Aborted) return;
   const std::string outputName = OpenOutput();
@@ -127,6 +127,12 @@ void TPsConverter::Convert() {
     Row(Window(), 10, kDone);
     if (PanelMode) RecordPiece(outputName);
   }
+  Output.reset();
+}
+
+void TPsConverter::DiscardOutput() {
+  lines_.reset();
+  if (Output != nullptr && PanelMode) DropPiece(Output->Name());
   Output.reset();
 }
 

@@ -30,7 +30,7 @@ class TPsConverter : public TConverter {
   TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode);
   ~TPsConverter() override;
 
-  void Convert() override;
+  void ConvertSteps() override;
   void DrawingPass(std::uint8_t mode) override;
 
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
@@ -71,6 +71,11 @@ class TPsConverter : public TConverter {
   void Emit(PsProc proc, std::initializer_list<double> operands);
 
   std::unique_ptr<PsLinePipeline> lines_;  // during a drawing pass
+
+ protected:
+  /// The pass's pipeline ends first (its thread writes to Output); a panel piece is
+  /// deleted, a page stays as far as it was written.
+  void DiscardOutput() override;
 };
 
 }  // namespace kovran

@@ -35,6 +35,19 @@ std::int32_t RoundToInt32(double clamped) {
   return static_cast<std::int32_t>(n);  // the clamp's bounds are integers: n stays in range
 }
 
+/// A name as the text of a comment line: a control character (CR, LF, form feed, the
+/// printer's end-of-job Ctrl-D ...) would end the comment or the job and hand what
+/// follows to the interpreter, so each becomes "?". Other bytes stay: inside a comment
+/// nothing else is read.
+std::string CommentText(std::string_view text) {
+  std::string line(text);
+  for (char& ch : line) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) ch = '?';
+  }
+  return line;
+}
+
 }  // namespace
 
 char* PutIntStr(char* out, double x) {
@@ -50,7 +63,7 @@ char* PutIntStr(char* out, double x) {
 std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup& page) {
   return {
       "%!PS-Adobe-2.0",
-      "%%Title: " + std::string(title),
+      "%%Title: " + CommentText(title),
       "%%Creator: GERBER-Fotoplot File",
       "%%BoundingBox: " + Points(page.PageLeft) + " " + Points(page.PageBottom) + " " +
           Points(page.PageWidth) + " " + Points(page.PageHeight),

@@ -21,7 +21,8 @@ char* PutIntStr(char* out, double x);
 struct TPsPageSetup;
 
 /// "%!PS-Adobe-2.0" to "%%EndComments": the title, the bounding box of the page box in
-/// points and the driver's comment lines. The prolog follows them.
+/// points and the driver's comment lines. The prolog follows them. The title stays one
+/// comment line: each control character in it is written as "?".
 std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup& page);
 
 /// "/korrektur { } bd" without photoplotter corrections, else the matrix line

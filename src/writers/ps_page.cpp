@@ -78,10 +78,16 @@ TPsPageSetup PsPageSetup(const TBoardExtent& extent, const TSettings& settings, 
   page.ShiftX = page.ShiftY = margin;
   page.Centred = settings.PsAlign == 1 && !panelMode;
   if (page.Centred) {
-    // Never below the page's edge: on a film only 5 mm longer than the board the
-    // centred place would cut the board's first millimetres off.
-    if (w <= page.PageWidth) page.ShiftX = std::max((page.PageWidth - w - 2.0 * margin) / 2.0, 0.0);
-    if (h <= page.PageHeight) page.ShiftY = std::max((page.PageHeight - h - 2.0 * margin) / 2.0, 0.0);
+    // On a film never below its edge: a film only 5 mm longer than the board would have
+    // the board's first millimetres cut off. A sheet of paper keeps its centred place
+    // even where the margins reach past its edge, as the board itself still fits.
+    const bool onFilm = page.PaperFormat == pfFilmLandscape || page.PaperFormat == pfFilmPortrait;
+    const auto centred = [margin, onFilm](double pageSide, double boardSide) {
+      const double shift = (pageSide - boardSide - 2.0 * margin) / 2.0;
+      return onFilm ? std::max(shift, 0.0) : shift;
+    };
+    if (w <= page.PageWidth) page.ShiftX = centred(page.PageWidth, w);
+    if (h <= page.PageHeight) page.ShiftY = centred(page.PageHeight, h);
   }
   return page;
 }

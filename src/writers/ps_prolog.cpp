@@ -30,30 +30,52 @@ int TPrologFile::Take() {
 
 std::string TPrologFile::ReadLine() {
   std::string line;
-  if (!ReadyToRead()) return line;
-  int ch;
-  while ((ch = Take()) >= 0 && ch != kLF && ch != kCR) line.push_back(static_cast<char>(ch));
-  if (ch == kCR) {
-    const int next = Take();
-    if (next >= 0 && next != kLF) pending_ = next;  // a lone CR
+  std::string piece;
+  while (!ReadPiece(piece)) line += piece;
+  if (Failed()) return {};
+  return line + piece;
+}
+
+bool TPrologFile::ReadPiece(std::string& piece) {
+  piece.clear();
+  if (!ReadyToRead()) return true;
+  bool ended = false;
+  while (!ended && piece.size() < kPieceBytes) {
+    const int ch = Take();
+    if (ch < 0 || ch == kLF) {
+      ended = true;
+    } else if (ch == kCR) {
+      const int next = Take();
+      if (next >= 0 && next != kLF) pending_ = next;  // a lone CR
+      ended = true;
+    } else {
+      piece.push_back(static_cast<char>(ch));
+    }
   }
-  // AtEnd as soon as no data follow the line, so the copy ends without an empty line.
+  // AtEnd as soon as no data follow, so the copy ends without an empty line.
   if (pending_ < 0 && !Failed()) pending_ = Take();
   if (Failed()) {
     SetAtEnd(true);
-    return {};
+    piece.clear();
+    return true;
   }
   if (pending_ < 0) SetAtEnd(true);
-  return line;
+  return ended || AtEnd();
 }
 
 bool CopyProlog(TTextFile& output) {
   TPrologFile prolog(ShippedDataFile(kPrologFileName));
   if (prolog.Failed()) return false;
+  std::string piece;
+  piece.reserve(TPrologFile::kPieceBytes);
   while (!prolog.AtEnd() && !prolog.Failed() && !output.Failed()) {
-    std::string line = prolog.ReadLine();
+    const bool lineEnded = prolog.ReadPiece(piece);
     if (prolog.Failed()) break;
-    output.WriteLine(line);
+    if (lineEnded) {
+      output.WriteLine(piece);
+    } else {
+      output.WriteBytes(piece);
+    }
   }
   return !prolog.Failed() && !output.Failed();
 }

@@ -1,6 +1,7 @@
 // The prolog file KOVRAN.PSP and its copy into the head of a PostScript page.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ class TPrologFile : public TTextFile {
   explicit TPrologFile(std::string_view name);
   /// The next line whole, without its line end; empty once Failed or AtEnd.
   std::string ReadLine() override;
+  /// The next piece of the current line, at most kPieceBytes, into Piece: true when the
+  /// line ends with it (its line end is taken, or the data end), false when more of the
+  /// line follows. Empty and true once Failed or AtEnd.
+  bool ReadPiece(std::string& piece);
+
+  static constexpr std::size_t kPieceBytes = 4096;
 
  private:
   int Take();  // the next byte, the one looked at in advance first; -1 at the end
@@ -28,9 +35,10 @@ class TPrologFile : public TTextFile {
 };
 
 /// Copies the prolog (ShippedDataFile(kPrologFileName)) line by line into `output`, while
-/// neither file has failed. False when the prolog could not be opened (its box has been
-/// shown) or a line could not be read or written; `output` then holds the lines copied
-/// so far.
+/// neither file has failed; a long line goes in pieces, so the copy takes the same
+/// memory whatever the prolog's size and line length. False when the prolog could not
+/// be opened (its box has been shown) or a line could not be read or written; `output`
+/// then holds the lines copied so far.
 bool CopyProlog(TTextFile& output);
 
 }  // namespace kovran

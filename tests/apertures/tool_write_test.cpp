@@ -1,5 +1,6 @@
 // Writing D-code table files as TOOL files (listing dialect), and reading them back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <string>
@@ -213,6 +214,15 @@ TEST_F(ToolWrite, FailuresReturnFalseWithoutAMessage) {
   dir_.Write("EMPTY.COD", "");
   EXPECT_TRUE(WriteToolFile(dir_.File("EMPTY.COD"), dir_.File("C.TOO")));
   EXPECT_TRUE(ui.Messages.empty());
+}
+
+// A FIFO would wait for a writer, /dev/zero give empty records without end.
+TEST_F(ToolWrite, ATableThatIsNoRegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo(dir_.File("PIPE.COD").c_str(), 0600), 0);
+  for (const std::string& table : {dir_.File("PIPE.COD"), std::string("/dev/zero")}) {
+    EXPECT_FALSE(WriteToolFile(table, dir_.File("OUT.TOO"))) << table;
+    EXPECT_EQ(dir_.Read("OUT.TOO").find("D0"), std::string::npos) << table;
+  }
 }
 
 TEST(DateTimeText, DayMonthYearAndClock) {

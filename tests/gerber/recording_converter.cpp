@@ -14,7 +14,7 @@ RecordingConverter::RecordingConverter(std::string_view fileName, Options option
   OffsetY = options.OffsetY;
 }
 
-void RecordingConverter::Convert() {
+void RecordingConverter::ConvertSteps() {
   RunConversion();
   for (std::uint8_t mode : modes_) {
     if (Aborted) return;

@@ -62,6 +62,17 @@ TEST(PsPageSetup, FormatPageBoxAndPlacementLines) {
       {"centred on a film: across it, and along it no lower than the film's edge", {0, 100, 0, 450}, 1, 0,
        false, 5, "%%BoundingBox: 0 0 865 1290", "865 1290 PageFormat 72 25.4 div dup scale FIhoch", "95 0 tra",
        "Film hoch (305 455* mm)"},
+      {"centred 284.5 wide on A4: the margins reach past the paper's edge", {0, 284.5, 0, 0}, 1, 0, false, 0,
+       "%%BoundingBox: 0 0 842 595", "851 595 PageFormat 72 25.4 div dup scale A4quer", "-1 98 tra",
+       "DIN A4 quer (297 * 210 mm)"},
+      {"centred 408 wide on A3 as well", {0, 408, 0, 10}, 1, 0, false, 2, "%%BoundingBox: 0 0 1191 842",
+       "851 1191 PageFormat 72 25.4 div dup scale A3quer", "-2 136 tra", "DIN A3 quer (420 * 297 mm)"},
+      {"centred 10 wide and 408 high on A3 portrait", {0, 10, 0, 408}, 1, 0, false, 3,
+       "%%BoundingBox: 0 0 842 1191", "851 1191 PageFormat 72 25.4 div dup scale A3hoch", "136 -2 tra",
+       "DIN A3 hoch (297 * 420 mm)"},
+      {"centred across a film narrower than board and margins: never below its edge", {0, 600, 0, 300}, 1, 0,
+       false, 4, "%%BoundingBox: 0 0 1715 865", "865 1715 PageFormat 72 25.4 div dup scale FIquer", "0 0 tra",
+       "Film quer (605 305* mm)"},
       {"a panel piece is film, never centred", {0, 100, 0, 80}, 1, 0, true, 4, "%%BoundingBox: 0 0 298 865",
        "865 298 PageFormat 72 25.4 div dup scale FIquer", "8 8 tra", "Nutzen   100 *    80 mm"},
   };
@@ -98,6 +109,23 @@ TEST(PsPageSetup, CentringSubtractsBothMarginsAndScaleAppliesToBoardOnly) {
   EXPECT_NEAR(page.OffsetX, -20.0 * kMmToDrawingUnits, 1e-9);
   EXPECT_NEAR(page.OffsetY, 10.0 * kMmToDrawingUnits, 1e-9);
   EXPECT_DOUBLE_EQ(page.ShiftX, 7.5);
+}
+
+TEST(PsHeader, TheTitleIsOneCommentLineWhateverTheName) {
+  struct TitleCase {
+    std::string Name;
+    std::string Title;
+  };
+  const TitleCase cases[] = {
+      {"/home/u/Platine (neu)/B\\1.GRB", "%%Title: /home/u/Platine (neu)/B\\1.GRB"},
+      {"/t/\xc3\xa4 %!PS) [x] {y}.GRB", "%%Title: /t/\xc3\xa4 %!PS) [x] {y}.GRB"},
+      {"/t/a\n(pwned) print\n.GRB", "%%Title: /t/a?(pwned) print?.GRB"},
+      {"/t/a\r\n showpage\r.GRB", "%%Title: /t/a?? showpage?.GRB"},
+      {"/t/a\fquit\x04\x7f\x1a.GRB", "%%Title: /t/a?quit???.GRB"},
+      {std::string("/t/a\0b.GRB", 10), "%%Title: /t/a?b.GRB"},
+  };
+  TPsPageSetup page = PsPageSetup({0, 100, 0, 80}, TSettings{}, false);
+  for (const TitleCase& c : cases) EXPECT_EQ(PsHeadLines(c.Name, page)[1], c.Title) << c.Name;
 }
 
 TEST(PsHeader, FixedLinesOfThePage) {
