@@ -81,6 +81,18 @@ TEST_F(ConvertCommandTest, InteractivelyTheChosenFileIsConvertedAndTheWindowWait
   EXPECT_EQ(ui.Windows.size(), 1u);
 }
 
+TEST_F(ConvertCommandTest, AChosenFileThatVanishedIsReportedAndNothingIsWritten) {
+  ui.ChosenFiles = {work.File("WEG.GRB")};  // chosen, then deleted before the conversion
+  ConvertCommand(false);
+  ASSERT_EQ(ui.Windows.size(), 1u);
+  EXPECT_EQ(ui.Windows[0]->WaitForOkCalls, 1);
+  const std::vector<std::string> texts = ui.MessageTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts[0].find("WEG.GRB"), std::string::npos) << texts[0];
+  EXPECT_TRUE(ui.Prompts.empty());
+  EXPECT_FALSE(std::filesystem::exists(work.File("WEG.PS")));
+}
+
 TEST_F(ConvertCommandTest, BatchConvertsEveryMatchingFileInDirectoryOrderAndEndsWithZero) {
   BatchMode = true;
   const std::vector<std::string> names = {"A.GRB", "b.grb", "C.GRB"};

@@ -169,5 +169,32 @@ TEST_F(ProgressWindowTest, MessageBoxesOfTheSeamCarryTheirTitles) {
   }
 }
 
+TEST_F(ProgressWindowTest, TheOutputPromptStandsInTheWindowAndAbbruchGivesNoName) {
+  auto window = Open();
+  term.Then([&] {
+    // Window coordinates: the label at (1, 9), the line at (18, 9); the buttons on rows
+    // 12 and 13 at x = (60 - 24) / 3 = 12 and 2x + 12 = 36; the abort button is gone.
+    EXPECT_EQ(WindowRow(9, 16), " Ausgabe-Datei: ");
+    EXPECT_NE(WindowRow(9).find("BOARD.PS"), std::string::npos) << WindowRow(9);
+    EXPECT_NE(term.Text(10 + 12, 2 + 12, 12).find("Ok"), std::string::npos) << term.Screen();
+    EXPECT_NE(term.Text(10 + 36, 2 + 12, 12).find("Abbruch"), std::string::npos) << term.Screen();
+    EXPECT_EQ(term.Text(10 + 24, 2 + 12, 12).find("Abbruch"), std::string::npos)
+        << "the abort button stands aside";
+    term.Key(kbEsc);
+  });
+  EXPECT_EQ(UI().AskOutputFile(*window, "/tmp/BOARD.PS", ".PS"), "");
+  app.UpdateScreen();
+  EXPECT_FALSE(term.Shows("Ausgabe-Datei:"));
+  EXPECT_NE(term.Row(2 + 12).find("Abbruch"), std::string::npos) << "the abort button is back";
+}
+
+TEST_F(ProgressWindowTest, TheOutputPromptCompletesTheExtension) {
+  auto window = Open();
+  const std::string dir = ::testing::TempDir();
+  term.Type(dir + "/kovran-prompt-NEU");
+  term.Key(kbEnter);
+  EXPECT_EQ(UI().AskOutputFile(*window, "", ".DXF"), dir + "/kovran-prompt-NEU.DXF");
+}
+
 }  // namespace
 }  // namespace kovran::tui::test
