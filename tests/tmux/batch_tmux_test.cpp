@@ -69,7 +69,9 @@ TEST_F(Batch, NeinLetsTheConversionGoOnToItsEnd) {
   tmux->Type("x");
   ASSERT_TRUE(tmux->WaitForText("Funktion wirklich abbrechen ?"));
   tmux->Keys({"n"});
-  EXPECT_EQ(tmux->WaitForExit(), 0);
+  // The whole 32 MB conversion runs to its end: a sanitizer build on a loaded machine
+  // needs far more than the usual wait.
+  EXPECT_EQ(tmux->WaitForExit(std::chrono::seconds(120)), 0);
   EXPECT_TRUE(Contains(tmux->Output(), "Konversion beendet."));
   EXPECT_FALSE(Contains(tmux->Output(), "Konversion abgebrochen !"));
   EXPECT_TRUE(std::filesystem::exists(work.File("LANG.PS")));
