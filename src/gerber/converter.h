@@ -103,6 +103,11 @@ class TConverter {
   /// Sets ApertureWidth and SquareAperture from an aperture SelectApertureInForce gave.
   void UseApertureInForce(const TApertureInForce& aperture);
 
+  /// True, with "Datei %S ist die Eingabedatei !" shown, when OutputName names the Gerber
+  /// file itself, by any path or link (the same device and inode). Writers ask before
+  /// they create their output, so the input is never written.
+  bool OutputIsInput(std::string_view outputName);
+
   /// The progress window, for the writers' rows and the final WaitForOk.
   ProgressWindow& Window() { return *window_; }
   /// The Gerber file name as given to the constructor.

@@ -277,14 +277,14 @@ TEST_F(BldTest, ZoomOfAnUnmeasurableDrawingIsKeptFromTheLastConversion) {
   EXPECT_EQ(Output().Header.Zoom, zoom);
 }
 
-TEST_F(BldTest, RecordThatPassesTheLimitIsWrittenThenTheConversionAborts) {
+TEST_F(BldTest, RecordThatPassesTheLimitAbortsAndLeavesThePreviousFile) {
   struct Row {
     int flashes;
-    std::size_t records;
     bool aborted;
   };
-  for (const Row& row : std::vector<Row>{{54995, 55000, false}, {54996, 55001, true}, {56000, 55001, true}}) {
+  for (const Row& row : std::vector<Row>{{54995, false}, {54996, true}, {56000, true}}) {
     SCOPED_TRACE(row.flashes);
+    dir_.Write("BOARD.BLD", "previous drawing");
     std::vector<std::string> statements = {"D18"};
     for (int i = 0; i < row.flashes; ++i)
       statements.push_back("X" + std::to_string(i % 1000 * 10) + "Y" + std::to_string(i / 1000 * 10) + "D03");
@@ -292,10 +292,15 @@ TEST_F(BldTest, RecordThatPassesTheLimitIsWrittenThenTheConversionAborts) {
     const auto converter = Convert(statements);
     EXPECT_EQ(converter->Aborted, row.aborted);
     EXPECT_EQ(ui_.RowText(10), row.aborted ? " Konversion abgebrochen !" : " Konversion beendet.");
-    const BldFile file = Output();
-    EXPECT_EQ(file.Records.size(), row.records);
-    EXPECT_EQ(file.TrailingBytes, 0u);
-    EXPECT_EQ(file.Items.back().Kind, "round");
+    if (row.aborted) {
+      EXPECT_EQ(dir_.Read("BOARD.BLD"), "previous drawing");
+    } else {
+      const BldFile file = Output();
+      EXPECT_EQ(file.Records.size(), 55000u);  // the header's records and one per flash
+      EXPECT_EQ(file.TrailingBytes, 0u);
+      EXPECT_EQ(file.Items.back().Kind, "round");
+    }
+    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
   }
   EXPECT_TRUE(ui_.Messages.empty());
 }

@@ -146,7 +146,7 @@ TEST_F(DxfTest, TargetBlockIsTheRingAndTheCrossOnThePadLayer) {
   EXPECT_EQ(DxfEntities(EntityLines()), std::vector<std::string>{"INSERT PASSER (5.08,5.08) S(4.0,4.0)"});
 }
 
-TEST_F(DxfTest, TemplateThatCannotBeReadLeavesTheOutputEmpty) {
+TEST_F(DxfTest, TemplateThatCannotBeReadLeavesThePreviousOutput) {
   struct Row {
     std::string name;
     std::function<void()> spoil;
@@ -165,6 +165,7 @@ TEST_F(DxfTest, TemplateThatCannotBeReadLeavesTheOutputEmpty) {
   for (const Row& row : rows) {
     DxfTest::SetUp();
     ui_.Messages.clear();
+    dir_.Write("BOARD.DXF", "previous drawing");
     row.spoil();
     auto dxf = Convert({"D10", "X0Y0D03"});
     EXPECT_TRUE(dxf->Aborted) << row.name;
@@ -173,8 +174,8 @@ TEST_F(DxfTest, TemplateThatCannotBeReadLeavesTheOutputEmpty) {
       EXPECT_EQ(ui_.Messages[0].Text, row.message);
     }
     EXPECT_NE(ui_.Messages[0].Text.find("KOVRAN.DXP"), std::string::npos) << row.name;
-    EXPECT_TRUE(fs::exists(OutputPath())) << row.name;
-    EXPECT_EQ(Output(), "") << row.name;
+    EXPECT_EQ(Output(), "previous drawing") << row.name;
+    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{}) << row.name;
     EXPECT_TRUE(Shown(2, 10, "Konversion abgebrochen !")) << row.name;
     fs::remove_all(dir_.File("KOVRAN.DXP"));
   }
