@@ -45,7 +45,8 @@ TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forR
       Fail(file_messages::kNotFound, result);
       return;
     }
-    int fd = OpenFile(name_, O_RDWR);
+    // A write-protected file is read only, also by root.
+    int fd = result == 0 ? OpenFile(name_, O_RDWR) : -1;
     if (fd < 0) fd = OpenFile(name_, O_RDONLY);
     if (fd >= 0) fd_ = fd;  // else the first Read reports it
   } else {
