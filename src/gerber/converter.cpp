@@ -1,9 +1,8 @@
 #include "gerber/converter.h"
 
-#include <sys/stat.h>
-
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
+#include "apertures/tool_io.h"
 #include "core/short_string.h"
 #include "files/file_messages.h"
 #include "files/statement_file.h"
@@ -31,13 +30,7 @@ TConverter::TConverter(std::string_view title, std::string_view fileName)
 TConverter::~TConverter() = default;
 
 bool TConverter::OutputIsInput(std::string_view outputName) {
-  struct stat input {};
-  struct stat output {};
-  const bool inputKnown = Input != nullptr && Input->Descriptor() >= 0
-                              ? ::fstat(Input->Descriptor(), &input) == 0
-                              : ::stat(fileName_.c_str(), &input) == 0;
-  if (!inputKnown || ::stat(std::string(outputName).c_str(), &output) != 0) return false;
-  if (input.st_dev != output.st_dev || input.st_ino != output.st_ino) return false;
+  if (!SameFile(fileName_, outputName)) return false;
   file_messages::ShowFileError(file_messages::kIsInput, outputName);
   return true;
 }
