@@ -60,7 +60,7 @@ TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forR
     }
     int fd = -1;
     if (write == OutputWrite::OnCommit) {
-      replacement_ = std::make_unique<FileReplacement>(name_);
+      replacement_ = std::make_unique<FileReplacement>(name_, false);  // outputs can be made again
       fd = replacement_->Error() != 0 ? -replacement_->Error() : DuplicateFd(replacement_->Descriptor());
     } else {
       fd = OpenFile(name_, O_RDWR | O_CREAT | O_TRUNC);

@@ -82,7 +82,7 @@ void TTextFile::CreateForWriting(bool askOverwrite, OutputWrite write) {
   }
   int fd = -1;
   if (write == OutputWrite::OnCommit) {
-    replacement_ = std::make_unique<FileReplacement>(name_);
+    replacement_ = std::make_unique<FileReplacement>(name_, false);  // outputs can be made again
     fd = replacement_->Error() != 0 ? -replacement_->Error() : DuplicateFd(replacement_->Descriptor());
   } else {
     fd = OpenFile(name_, O_WRONLY | O_CREAT | O_TRUNC);

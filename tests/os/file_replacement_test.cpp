@@ -149,6 +149,34 @@ TEST(FileReplacement, ANewFileGetsTheUsualModeAndANonRegularOneIsWrittenDirectly
   EXPECT_EQ(dir.HiddenNames(), std::vector<std::string>{});
 }
 
+TEST(FileReplacement, LinksAreFollowedAlsoToAFileNotThereYet) {
+  test::TempDir dir;
+  fs::create_directory(dir.File("real"));
+  struct Row {
+    std::string name;
+    std::string link;  // what the link BOARD.PS holds
+    std::string file;  // the file that gets the content
+  };
+  const std::vector<Row> rows = {
+      {"to a missing file, relative", "real/NEW.PS", "real/NEW.PS"},
+      {"to a missing file, absolute", dir.File("real/ABS.PS"), "real/ABS.PS"},
+      {"through a second link", "LINK2.PS", "real/CHAIN.PS"},
+  };
+  fs::create_symlink("real/CHAIN.PS", dir.File("LINK2.PS"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(dir.File("BOARD.PS"));
+    fs::create_symlink(row.link, dir.File("BOARD.PS"));
+    EXPECT_EQ(Replace(dir.File("BOARD.PS"), "page"), static_cast<int>(Way::Rename));
+    EXPECT_TRUE(fs::is_symlink(dir.File("BOARD.PS")));
+    EXPECT_EQ(dir.Read(row.file), "page");
+  }
+  fs::remove(dir.File("BOARD.PS"));
+  fs::create_symlink("BOARD.PS", dir.File("BOARD.PS"));  // a loop
+  EXPECT_EQ(FileReplacement(dir.File("BOARD.PS")).Error(), ELOOP);
+  EXPECT_EQ(dir.HiddenNames(), std::vector<std::string>{});
+}
+
 TEST(FileReplacement, WithoutCommitTheOldFileStaysWhole) {
   struct Row {
     std::string name;

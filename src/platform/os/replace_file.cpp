@@ -22,6 +22,7 @@ constexpr std::size_t kStagingRandom = 6;  // the XXXXXX of mkstemp
 constexpr std::size_t kMaxStagedName = 200;
 // A staging file this old whose writer holds no lock on it was left by a killed run.
 constexpr std::time_t kStaleSeconds = 60;
+constexpr int kMaxLinks = 40;  // as the system's own limit on a chain of links
 
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
@@ -116,7 +117,9 @@ bool IsWriteProtected(const std::string& path) {
   return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
 }
 
-FileReplacement::FileReplacement(std::string_view path) : target_(path) { Begin(); }
+FileReplacement::FileReplacement(std::string_view path, bool durable) : target_(path), durable_(durable) {
+  Begin();
+}
 
 FileReplacement::~FileReplacement() {
   if (!done_ && !hiddenName_.empty()) ::unlink(hiddenName_.c_str());
@@ -125,14 +128,18 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::Begin() {
-  std::error_code error;
-  if (fs::is_symlink(target_, error)) {
-    fs::path resolved = fs::canonical(target_, error);
-    if (error) {
-      error_ = error.value();
+  // A link is followed to the file it names, also to one not there yet, which the
+  // rename then creates: the link stays a link.
+  for (int depth = 0;; ++depth) {
+    std::error_code error;
+    if (!fs::is_symlink(target_, error)) break;  // a file that cannot be examined shows below
+    const fs::path link(target_);
+    const fs::path to = fs::read_symlink(link, error);
+    if (error || depth == kMaxLinks) {
+      error_ = error ? error.value() : ELOOP;
       return;
     }
-    target_ = resolved.string();
+    target_ = (to.is_absolute() ? to : DirectoryOf(link) / to).string();
   }
   if (::stat(target_.c_str(), &old_) != 0) {
     // A missing file is created by the rename; any other failure is the answer.
@@ -212,14 +219,15 @@ bool FileReplacement::Commit() {
   }
   const mode_t mode = existed_ ? (old_.st_mode & 07777) : (0666 & ~CurrentUmask());
   // The owner was given at Begin; fchmod after it, which would drop set-id bits.
-  if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0 || ::rename(hiddenName_.c_str(), target_.c_str()) != 0) {
+  if (::fchmod(fd_, mode) != 0 || (durable_ && ::fsync(fd_) != 0) ||
+      ::rename(hiddenName_.c_str(), target_.c_str()) != 0) {
     const int why = errno;
     ::unlink(hiddenName_.c_str());
     errno = why;
     return false;
   }
   hiddenName_.clear();
-  int dirFd = OpenRetrying(DirectoryOf(fs::path(target_)).c_str(), O_RDONLY | O_DIRECTORY);
+  int dirFd = durable_ ? OpenRetrying(DirectoryOf(fs::path(target_)).c_str(), O_RDONLY | O_DIRECTORY) : -1;
   if (dirFd >= 0) {
     ::fsync(dirFd);  // the rename on disk too; a failure here changes nothing any more
     ::close(dirFd);
@@ -254,7 +262,7 @@ bool FileReplacement::CommitInPlace() {
     if (!WriteAllAt(targetFd_, buffer.data(), static_cast<std::size_t>(got), at)) return false;
     at += got;
   }
-  if (::ftruncate(targetFd_, size) != 0 || ::fsync(targetFd_) != 0) return false;
+  if (::ftruncate(targetFd_, size) != 0 || (durable_ && ::fsync(targetFd_) != 0)) return false;
   const int closed = ::close(targetFd_);
   targetFd_ = -1;
   return closed == 0;

@@ -35,7 +35,10 @@ class FileReplacement {
  public:
   enum class Way { Rename, InPlace, Direct };
 
-  explicit FileReplacement(std::string_view path);
+  /// With `durable` the new content is on disk before it replaces the old (fsync), so a
+  /// power failure cannot cost the old content either; conversion outputs, which run to
+  /// hundreds of megabytes and can be made again, leave that to the system's write-back.
+  explicit FileReplacement(std::string_view path, bool durable = true);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -68,6 +71,7 @@ class FileReplacement {
   int targetFd_ = -1;  // an in-place replacement's old file, open for writing
   int error_ = 0;
   Way way_ = Way::Rename;
+  bool durable_;
   bool done_ = false;
 };
 
