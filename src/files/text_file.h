@@ -30,8 +30,8 @@ inline constexpr unsigned kBulkBufKB = 63;
 /// later WriteLine or at Close. A writer therefore ends its output with Close() and then
 /// tests Failed: Close flushes, closes and reports a failure not yet reported (a full
 /// disk, a spooler that did not take the job). The destructor closes as well, keeping
-/// what was written, but never reports anything: an output abandoned without Close
-/// loses its error, never its data.
+/// what was written (an OnCommit output not committed: the old file), but never reports
+/// anything: an output abandoned without Close loses its error, never its data.
 ///
 /// An output created OnCommit goes to a hidden file beside the named one (or, where a
 /// rename would not keep the file as it was, to an unnamed one copied over it in
