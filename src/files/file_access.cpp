@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/os/replace_file.h"
+
 namespace kovran {
 
 namespace {
@@ -23,6 +25,7 @@ int SystemProbe(const std::string& name, FileAccess access) {
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EACCES;
+  if (access != FileAccess::Read && IsWriteProtected(name)) return EACCES;
   int mode = access == FileAccess::Read ? R_OK : access == FileAccess::Write ? W_OK : R_OK | W_OK;
   if (::access(name.c_str(), mode) == 0) return 0;
   int error = errno;
@@ -43,6 +46,11 @@ int OpenFile(const std::string& name, int flags) {
     if (fd >= 0) return fd;
     if (errno != EINTR) return -errno;
   }
+}
+
+int DuplicateFd(int fd) {
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  return copy >= 0 ? copy : -errno;
 }
 
 ScopedProbeOverride::ScopedProbeOverride(Probe probe) : previous_(std::move(ProbeOverride())) {

@@ -14,6 +14,8 @@ inline constexpr std::string_view kReadError = "Lesefehler in Datei %S  !";
 inline constexpr std::string_view kWriteError = "Schreibfehler in Datei %S  !";
 inline constexpr std::string_view kPrinterNotReady = "Drucker an Schnittstelle %S nicht bereit !";
 inline constexpr std::string_view kSeekError = "Indexfehler in Datei %S  !";
+// An output named like the input it is made from: writing it would destroy the input.
+inline constexpr std::string_view kIsInput = "Datei %S ist die Eingabedatei !";
 
 /// The error box for `text` with `name` put in.
 void ShowFileError(std::string_view text, std::string_view name);

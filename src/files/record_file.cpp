@@ -10,6 +10,7 @@
 
 #include "files/file_access.h"
 #include "files/file_messages.h"
+#include "platform/os/replace_file.h"
 
 namespace kovran {
 
@@ -33,7 +34,8 @@ std::size_t Transfer(Op op, int fd, Byte* data, std::size_t size, int& error) {
 
 }  // namespace
 
-TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forReading, bool askOverwrite)
+TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forReading, bool askOverwrite,
+                         OutputWrite write)
     : name_(name), recSize_(recSize) {
   int result = ProbeFile(name_, FileAccess::ReadWrite);
   ioCode_ = result;
@@ -43,7 +45,8 @@ TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forR
       Fail(file_messages::kNotFound, result);
       return;
     }
-    int fd = OpenFile(name_, O_RDWR);
+    // A write-protected file is read only, also by root.
+    int fd = result == 0 ? OpenFile(name_, O_RDWR) : -1;
     if (fd < 0) fd = OpenFile(name_, O_RDONLY);
     if (fd >= 0) fd_ = fd;  // else the first Read reports it
   } else {
@@ -55,8 +58,15 @@ TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forR
       failed_ = true;
       return;
     }
-    int fd = OpenFile(name_, O_RDWR | O_CREAT | O_TRUNC);
+    int fd = -1;
+    if (write == OutputWrite::OnCommit) {
+      replacement_ = std::make_unique<FileReplacement>(name_, false);  // outputs can be made again
+      fd = replacement_->Error() != 0 ? -replacement_->Error() : DuplicateFd(replacement_->Descriptor());
+    } else {
+      fd = OpenFile(name_, O_RDWR | O_CREAT | O_TRUNC);
+    }
     if (fd < 0) {
+      replacement_.reset();
       Fail(file_messages::kCannotCreate, -fd);
       return;
     }
@@ -137,6 +147,13 @@ void TRecordFile::Write(std::span<const std::uint8_t> rec) {
   size_ = std::max(size_, pos_);
   wrote_ = true;
   if (put < recSize_) Fail(file_messages::kWriteError, error != 0 ? error : ENOSPC);
+}
+
+void TRecordFile::Commit() {
+  Close();
+  if (failed_ || replacement_ == nullptr) return;
+  if (!replacement_->Commit()) Fail(file_messages::kWriteError, errno);
+  replacement_.reset();
 }
 
 void TRecordFile::Close() {

@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "files/file_access.h"
+
 namespace kovran {
+
+class FileReplacement;
 
 /// Same failure rules as TTextFile: the first failure is shown once and sets the
 /// sticky Failed, after which no operation touches the file. Every Write is one system
@@ -18,9 +23,12 @@ namespace kovran {
 /// and AskOverwrite is set; device names are ordinary file names here. Init leaves
 /// AtEnd false even for an empty file (Read there reports a short record; Seek(0)
 /// tells first). Only Read and Seek update AtEnd, and both do nothing once it is set.
+///
+/// An output created OnCommit replaces the named file only at Commit, as TTextFile's.
 class TRecordFile {
  public:
-  TRecordFile(std::string_view name, std::uint16_t recSize, bool forReading, bool askOverwrite);
+  TRecordFile(std::string_view name, std::uint16_t recSize, bool forReading, bool askOverwrite,
+              OutputWrite write = OutputWrite::Direct);
   virtual ~TRecordFile();  // closes without reporting; see Close
 
   TRecordFile(const TRecordFile&) = delete;
@@ -40,6 +48,10 @@ class TRecordFile {
   /// write error) is "Schreibfehler in Datei %S  !", unless Failed was already set.
   /// Afterwards every operation fails. Idempotent.
   void Close();
+  /// For an output created OnCommit: closes it and makes the records written the named
+  /// file's content; a failure is "Schreibfehler in Datei %S  !", the old file then as it
+  /// was. Nothing once Failed.
+  void Commit();
 
   bool Failed() const { return failed_; }
   bool AtEnd() const { return atEnd_; }
@@ -52,6 +64,7 @@ class TRecordFile {
   void Fail(std::string_view message, int ioCode);
 
   std::string name_;
+  std::unique_ptr<FileReplacement> replacement_;  // an OnCommit output until Commit
   std::uint16_t recSize_;
   int fd_ = -1;
   bool open_ = false;      // until Close; fd_ may be -1 while open when access was refused

@@ -12,6 +12,7 @@
 #include "files/file_messages.h"
 #include "platform/os/device.h"
 #include "platform/os/regular_file.h"
+#include "platform/os/replace_file.h"
 
 namespace kovran {
 
@@ -21,12 +22,13 @@ std::size_t ClampedBufSize(unsigned bufKB) { return std::clamp(bufKB, 1u, 63u) *
 
 }  // namespace
 
-TTextFile::TTextFile(std::string_view name, unsigned bufKB, bool forReading, bool askOverwrite)
+TTextFile::TTextFile(std::string_view name, unsigned bufKB, bool forReading, bool askOverwrite,
+                     OutputWrite write)
     : name_(name), bufSize_(ClampedBufSize(bufKB)), buffer_(bufSize_) {
   if (forReading) {
     failed_ = !OpenForReading();
   } else {
-    CreateForWriting(askOverwrite);
+    CreateForWriting(askOverwrite, write);
   }
   atEnd_ = failed_;
 }
@@ -54,7 +56,7 @@ bool TTextFile::OpenForReading() {
   return false;
 }
 
-void TTextFile::CreateForWriting(bool askOverwrite) {
+void TTextFile::CreateForWriting(bool askOverwrite, OutputWrite write) {
   writing_ = true;
   open_ = true;
   bufLen_ = 0;
@@ -79,8 +81,15 @@ void TTextFile::CreateForWriting(bool askOverwrite) {
     failed_ = true;
     return;
   }
-  int fd = OpenFile(name_, O_WRONLY | O_CREAT | O_TRUNC);
+  int fd = -1;
+  if (write == OutputWrite::OnCommit) {
+    replacement_ = std::make_unique<FileReplacement>(name_, false);  // outputs can be made again
+    fd = replacement_->Error() != 0 ? -replacement_->Error() : DuplicateFd(replacement_->Descriptor());
+  } else {
+    fd = OpenFile(name_, O_WRONLY | O_CREAT | O_TRUNC);
+  }
   if (fd < 0) {
+    replacement_.reset();
     ioCode_ = -fd;
     file_messages::ShowFileError(file_messages::kCannotCreate, name_);
     failed_ = true;
@@ -279,6 +288,16 @@ void TTextFile::Close() {
   if (!open_) return;
   bool ok = CloseFile();
   if (writing_ && !ok && !failed_) FailWrite();
+}
+
+void TTextFile::Commit() {
+  Close();
+  if (failed_ || replacement_ == nullptr) return;
+  if (!replacement_->Commit()) {
+    ioCode_ = errno;
+    FailWrite();
+  }
+  replacement_.reset();
 }
 
 void TTextFile::SeekTo(std::uint64_t offset) {

@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_access.h"
+
 namespace kovran {
 
 class DeviceOutput;
+class FileReplacement;
 
 /// The buffer of the files that carry a conversion's bulk (the Gerber input, the
 /// PostScript and DXF output, megabytes line by line): the largest a text file takes.
@@ -27,8 +30,14 @@ inline constexpr unsigned kBulkBufKB = 63;
 /// later WriteLine or at Close. A writer therefore ends its output with Close() and then
 /// tests Failed: Close flushes, closes and reports a failure not yet reported (a full
 /// disk, a spooler that did not take the job). The destructor closes as well, keeping
-/// what was written, but never reports anything: an output abandoned without Close
-/// loses its error, never its data.
+/// what was written (an OnCommit output not committed: the old file), but never reports
+/// anything: an output abandoned without Close loses its error, never its data.
+///
+/// An output created OnCommit goes to a hidden file beside the named one (or, where a
+/// rename would not keep the file as it was, to an unnamed one copied over it in
+/// place); Commit after Close makes it the file's content, and an output destroyed
+/// without Commit leaves the old file exactly as it was. The write-protection test and
+/// the overwrite question concern the named file.
 ///
 /// A name for which IsDevice holds (LPT1, prn:, CON ...) is a device when writing: no
 /// file is probed, the overwrite question is never asked, the output goes to
@@ -45,7 +54,8 @@ class TTextFile {
   /// device (only "Ja" goes on), then the file is created or truncated. The name is
   /// used whole (a longer path is never cut to 79 characters, which would name another
   /// file). Test Failed afterwards.
-  TTextFile(std::string_view name, unsigned bufKB, bool forReading, bool askOverwrite);
+  TTextFile(std::string_view name, unsigned bufKB, bool forReading, bool askOverwrite,
+            OutputWrite write = OutputWrite::Direct);
   virtual ~TTextFile();  // closes without reporting; see Close
 
   TTextFile(const TTextFile&) = delete;
@@ -73,6 +83,10 @@ class TTextFile {
   /// an Schnittstelle %S nicht bereit !". Nothing is reported when Failed is already
   /// set, or for an input. Afterwards every read or write fails. Idempotent.
   void Close();
+  /// For an output created OnCommit: closes it (as Close) and makes what was written the
+  /// named file's content. A failure is "Schreibfehler in Datei %S  !" and sets Failed,
+  /// the old file then as it was. Nothing once Failed: the old file stays.
+  void Commit();
 
   /// An input's offset in the file of the next byte handed out.
   std::uint64_t Position() const { return bufStart_ + bufPos_; }
@@ -119,7 +133,7 @@ class TTextFile {
   bool OpenForReading();
   /// A read from an output: reported as a read error; Failed and AtEnd are set.
   void RefuseRead();
-  void CreateForWriting(bool askOverwrite);
+  void CreateForWriting(bool askOverwrite, OutputWrite write);
   /// Fills the empty input buffer; false at the end of the data or on a read error.
   bool Refill();
   /// Writes the buffered output; false (IOCode set) on a failure.
@@ -136,13 +150,14 @@ class TTextFile {
 
   std::string name_;
   std::size_t bufSize_;
-  std::vector<char> buffer_;              // input or output, BufSize bytes
-  std::size_t bufPos_ = 0;                // input: the next byte to hand out
-  std::size_t bufLen_ = 0;                // input: end of the bytes read; output: bytes waiting
-  std::uint64_t bufStart_ = 0;            // input: file offset of buffer_[0]
-  std::uint64_t readOffset_ = 0;          // input: file offset of the next read
-  int fd_ = -1;                           // -1 also for an input that refused access
-  std::unique_ptr<DeviceOutput> device_;  // printer ports and CON, when writing
+  std::vector<char> buffer_;                      // input or output, BufSize bytes
+  std::size_t bufPos_ = 0;                        // input: the next byte to hand out
+  std::size_t bufLen_ = 0;                        // input: end of the bytes read; output: bytes waiting
+  std::uint64_t bufStart_ = 0;                    // input: file offset of buffer_[0]
+  std::uint64_t readOffset_ = 0;                  // input: file offset of the next read
+  int fd_ = -1;                                   // -1 also for an input that refused access
+  std::unique_ptr<DeviceOutput> device_;          // printer ports and CON, when writing
+  std::unique_ptr<FileReplacement> replacement_;  // an OnCommit output until Commit
   bool writing_ = false;
   bool open_ = false;       // until Close
   bool dataEnded_ = false;  // the file gives no more bytes (end of file or Ctrl-Z seen)

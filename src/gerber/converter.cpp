@@ -4,8 +4,10 @@
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
+#include "apertures/tool_io.h"
 #include "core/memory_reserve.h"
 #include "core/short_string.h"
+#include "files/file_messages.h"
 #include "files/statement_file.h"
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
@@ -57,6 +59,12 @@ void TConverter::ReportOutOfMemory() {
 }
 
 void TConverter::DiscardOutput() {}
+
+bool TConverter::OutputIsInput(std::string_view outputName) {
+  if (!SameFile(fileName_, outputName)) return false;
+  file_messages::ShowFileError(file_messages::kIsInput, outputName);
+  return true;
+}
 
 void TConverter::SelectLayer(bool /*flash*/) {}
 

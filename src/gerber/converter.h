@@ -109,6 +109,10 @@ class TConverter {
   /// Shows "Nicht genug Speicher !" in an error box (the memory reserve is given back
   /// for it and taken again afterwards) and sets Aborted.
   void ReportOutOfMemory();
+  /// True, with "Datei %S ist die Eingabedatei !" shown, when OutputName names the Gerber
+  /// file itself, by any path or link (the same device and inode). Writers ask before
+  /// they create their output, so the input is never written.
+  bool OutputIsInput(std::string_view outputName);
 
   /// The progress window, for the writers' rows and the final WaitForOk.
   ProgressWindow& Window() { return *window_; }

@@ -64,8 +64,13 @@ void TBldConverter::ConvertSteps() {
   for (const BldRecordBytes& rec : BldHeader.Records()) WriteRecord(rec);
   DrawingPass(0);
 
-  // A write error that the system reports only at closing is a failed output too.
-  output_->Close();
+  // A write error that the system reports only at closing is a failed output too. Only
+  // a whole drawing within the record limit replaces the old file.
+  if (Aborted) {
+    output_->Close();
+  } else {
+    output_->Commit();
+  }
   Aborted = Aborted || output_->Failed();
   if (!Aborted && !BatchMode) LeaveParametersForEditor();
   output_.reset();
@@ -91,8 +96,9 @@ void TBldConverter::OpenOutput() {
     name = parts.Dir + parts.Name + parts.Ext;
   }
   outputName_ = name;
-  output_ =
-      std::make_unique<TRecordFile>(outputName_, static_cast<std::uint16_t>(kBldRecordSize), false, false);
+  if (OutputIsInput(outputName_)) return;
+  output_ = std::make_unique<TRecordFile>(outputName_, static_cast<std::uint16_t>(kBldRecordSize), false,
+                                          false, OutputWrite::OnCommit);
 }
 
 void TBldConverter::PrepareDrawing() {

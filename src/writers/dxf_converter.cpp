@@ -77,7 +77,8 @@ TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName
 TDxfConverter::~TDxfConverter() = default;
 
 void TDxfConverter::OpenOutput(std::string_view name) {
-  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false);
+  if (OutputIsInput(name)) return;
+  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
 }
 
 void TDxfConverter::ConvertSteps() {
@@ -106,8 +107,13 @@ void TDxfConverter::ConvertSteps() {
     DxfPrologue();
     DrawingPass(0);
     DxfText("  0\r\nENDSEC\r\n  0\r\nEOF");
-    // A write error still in the buffer shows here, once.
-    Output->Close();
+    // A write error still in the buffer shows here, once. Only a whole drawing
+    // replaces the old file.
+    if (Aborted) {
+      Output->Close();
+    } else {
+      Output->Commit();
+    }
     Aborted = Aborted || Output->Failed();
     Output.reset();
   }

@@ -6,6 +6,7 @@
 #include "files/text_file.h"
 #include "panel/panel_model.h"
 #include "panel/panel_piece.h"
+#include "platform/os/device.h"
 #include "platform/os/dos_files.h"
 #include "settings/settings.h"
 #include "ui/progress_window.h"
@@ -89,7 +90,10 @@ std::string TPsConverter::OpenOutput() {
     file_messages::ShowFileError(file_messages::kCannotCreate, name);
     return {};
   }
-  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false);
+  if (!IsDevice(name) && OutputIsInput(name)) return {};
+  // A page replaces the old file only once it is whole; a piece keeps the panel's rules.
+  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false,
+                                       PanelMode ? OutputWrite::Direct : OutputWrite::OnCommit);
   return name;
 }
 
@@ -116,8 +120,13 @@ void TPsConverter::ConvertSteps() {
     DrawingPass(0);
   }
   WriteTrailer();
-  // A write error may show only when the buffer is flushed.
-  Output->Close();
+  // A write error may show only when the buffer is flushed. An aborted page is dropped
+  // there, leaving whatever file had its name before.
+  if (Aborted || PanelMode) {
+    Output->Close();
+  } else {
+    Output->Commit();
+  }
   Aborted = Aborted || Output->Failed();
 
   if (Aborted) {

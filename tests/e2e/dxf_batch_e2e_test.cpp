@@ -110,8 +110,8 @@ TEST_F(DxfBatchTest, MissingTemplateIsReportedAndTheRunGoesOn) {
     ++reports;
   EXPECT_EQ(reports, 2u) << result.Stderr;
   EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
-  EXPECT_EQ(ReadFile(work.File("A.DXF")), "");
-  EXPECT_EQ(ReadFile(work.File("B.DXF")), "");
+  EXPECT_FALSE(fs::exists(work.File("A.DXF")));
+  EXPECT_FALSE(fs::exists(work.File("B.DXF")));
 }
 
 TEST_F(DxfBatchTest, FullDiskEndsTheConversionAsAborted) {

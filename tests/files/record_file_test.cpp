@@ -208,7 +208,6 @@ TEST(RecordFile, WriteProtected) {
 }
 
 TEST(RecordFile, ReadOnlyFileReadsButRefusesWrites) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files; the probe seam covers the refusal";
   TempDir dir;
   dir.Write("ro.cod", Bytes(Numbered(4)));
   ::chmod(dir.File("ro.cod").c_str(), 0444);

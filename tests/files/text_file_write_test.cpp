@@ -163,7 +163,6 @@ TEST(TextFileWrite, WriteProtectedFileIsNeitherAskedForNorTouched) {
 }
 
 TEST(TextFileWrite, WriteProtectedByPermissions) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files; the probe seam covers this case";
   TempDir dir;
   dir.Write("ro.ps", "old");
   ::chmod(dir.File("ro.ps").c_str(), 0444);

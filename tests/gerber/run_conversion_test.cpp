@@ -2,6 +2,8 @@
 // the merge, and when and how the table file is written.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -39,6 +41,8 @@ std::vector<std::string> DirectoryNames(const std::string& path) {
 }
 
 std::string Overwrite(const std::string& name) { return "Datei " + name + " überschreiben ?"; }
+
+namespace fs = std::filesystem;
 
 class RunConversion : public EngineTest {};
 
@@ -161,6 +165,45 @@ TEST_F(RunConversion, ATableThatCannotBeWrittenLeavesTheOldFileWholeAndIsReporte
   EXPECT_EQ(ui_.Messages[1].Kind, MessageKind::Error);
   EXPECT_EQ(Joined(DirectoryNames(dir_.Path())), "BOARD.GRB | KOVRAN.COD");
   EXPECT_FALSE(converter->Aborted);  // the conversion itself goes on with the edited table
+}
+
+TEST_F(RunConversion, ARewrittenTableKeepsItsHardLinkOwnerAndMode) {
+  struct Row {
+    std::string name;
+    bool hardLink;
+    uid_t owner;  // 0: as created
+  };
+  std::vector<Row> rows = {{"a hard link", true, 0}};
+  if (::geteuid() == 0) rows.push_back({"another owner and group", false, 1234});
+  const std::string table = dir_.Read("KOVRAN.COD");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove(dir_.File("KOVRAN.COD"));
+    dir_.Write("KOVRAN.COD", table);
+    TempDir elsewhere;
+    if (row.hardLink) fs::create_hard_link(dir_.File("KOVRAN.COD"), elsewhere.File("LINK.COD"));
+    if (row.owner != 0) {
+      ASSERT_EQ(::chown(dir_.File("KOVRAN.COD").c_str(), row.owner, row.owner + 1), 0);
+    }
+    ASSERT_EQ(::chmod(dir_.File("KOVRAN.COD").c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(dir_.File("KOVRAN.COD").c_str(), &before), 0);
+    ui_.OnUsedList = EditSize(10, 1.5, cmOK);
+    ui_.Answers = {cmYes};
+    auto converter = Convert({"D10", "X1Y1D03"});
+    struct stat after {};
+    ASSERT_EQ(::stat(dir_.File("KOVRAN.COD").c_str(), &after), 0);
+    ASSERT_FALSE(ReadTable().empty());
+    EXPECT_EQ(ReadTable()[0].SizeX, 1.5);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    if (row.hardLink) {
+      EXPECT_EQ(elsewhere.Read("LINK.COD"), dir_.Read("KOVRAN.COD"));
+    }
+    EXPECT_EQ(Joined(DirectoryNames(dir_.Path())), "BOARD.GRB | KOVRAN.COD");
+  }
 }
 
 class ToolTable : public EngineTest {

@@ -248,6 +248,46 @@ TEST_F(SettingsFileTest, ReplacingKeepsPermissionsAndSymbolicLinks) {
             fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(SettingsFileTest, ReplacingKeepsAHardLinkAndTheOwner) {
+  struct Row {
+    std::string name;
+    bool hardLink;
+    uid_t owner;  // 0: as created
+    mode_t mode;
+  };
+  std::vector<Row> rows = {{"a hard link", true, 0, 0644}};
+  if (::geteuid() == 0) rows.push_back({"another owner and group", false, 1234, 0640});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetSettingsAndGlobals();
+    fs::remove(programDir.File("KOVRAN.CFG"));
+    programDir.Write("KOVRAN.CFG", Bytes(Custom()));
+    TempDir elsewhere;
+    if (row.hardLink) fs::create_hard_link(programDir.File("KOVRAN.CFG"), elsewhere.File("LINK.CFG"));
+    if (row.owner != 0) {
+      ASSERT_EQ(::chown(programDir.File("KOVRAN.CFG").c_str(), row.owner, row.owner + 1), 0);
+    }
+    ASSERT_EQ(::chmod(programDir.File("KOVRAN.CFG").c_str(), row.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(programDir.File("KOVRAN.CFG").c_str(), &before), 0);
+    ASSERT_EQ(Load(), 0);
+    SettingsChanged = true;
+    Settings.FilmWidth = 333;
+    SaveSettings();
+    struct stat after {};
+    ASSERT_EQ(::stat(programDir.File("KOVRAN.CFG").c_str(), &after), 0);
+    EXPECT_EQ(Config(), Bytes(Settings));
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    if (row.hardLink) {
+      EXPECT_EQ(elsewhere.Read("LINK.CFG"), Bytes(Settings));
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"KOVRAN.CFG"});
+  }
+}
+
 TEST_F(SettingsFileTest, ConfigSwitchNamesTheFile) {
   TempDir elsewhere;
   elsewhere.Write("Mine.cfg", Bytes(Custom()));

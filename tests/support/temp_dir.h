@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovran::test {
 
@@ -20,6 +21,9 @@ class TempDir {
 
   void Write(std::string_view name, std::string_view bytes) const;
   std::string Read(std::string_view name) const;
+  /// The names in the directory that begin with ".", sorted: hidden files a save or a
+  /// conversion left behind.
+  std::vector<std::string> HiddenNames() const;
 
  private:
   std::string path_;

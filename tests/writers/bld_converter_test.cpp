@@ -277,14 +277,14 @@ TEST_F(BldTest, ZoomOfAnUnmeasurableDrawingIsKeptFromTheLastConversion) {
   EXPECT_EQ(Output().Header.Zoom, zoom);
 }
 
-TEST_F(BldTest, RecordThatPassesTheLimitIsWrittenThenTheConversionAborts) {
+TEST_F(BldTest, RecordThatPassesTheLimitAbortsAndLeavesThePreviousFile) {
   struct Row {
     int flashes;
-    std::size_t records;
     bool aborted;
   };
-  for (const Row& row : std::vector<Row>{{54995, 55000, false}, {54996, 55001, true}, {56000, 55001, true}}) {
+  for (const Row& row : std::vector<Row>{{54995, false}, {54996, true}, {56000, true}}) {
     SCOPED_TRACE(row.flashes);
+    dir_.Write("BOARD.BLD", "previous drawing");
     std::vector<std::string> statements = {"D18"};
     for (int i = 0; i < row.flashes; ++i)
       statements.push_back("X" + std::to_string(i % 1000 * 10) + "Y" + std::to_string(i / 1000 * 10) + "D03");
@@ -292,10 +292,15 @@ TEST_F(BldTest, RecordThatPassesTheLimitIsWrittenThenTheConversionAborts) {
     const auto converter = Convert(statements);
     EXPECT_EQ(converter->Aborted, row.aborted);
     EXPECT_EQ(ui_.RowText(10), row.aborted ? " Konversion abgebrochen !" : " Konversion beendet.");
-    const BldFile file = Output();
-    EXPECT_EQ(file.Records.size(), row.records);
-    EXPECT_EQ(file.TrailingBytes, 0u);
-    EXPECT_EQ(file.Items.back().Kind, "round");
+    if (row.aborted) {
+      EXPECT_EQ(dir_.Read("BOARD.BLD"), "previous drawing");
+    } else {
+      const BldFile file = Output();
+      EXPECT_EQ(file.Records.size(), 55000u);  // the header's records and one per flash
+      EXPECT_EQ(file.TrailingBytes, 0u);
+      EXPECT_EQ(file.Items.back().Kind, "round");
+    }
+    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
   }
   EXPECT_TRUE(ui_.Messages.empty());
 }
@@ -387,6 +392,38 @@ TEST_F(BldTest, CancelledPromptOrFailedOutputLeavesNoGedFil) {
   converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
   EXPECT_TRUE(converter->Aborted);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("GED.FIL")));
+}
+
+TEST_F(BldTest, AnAbortedConversionLeavesThePreviousOutput) {
+  // Polls come at every 50th statement: the two of the extent pass are answered "Nein",
+  // the first of the drawing pass "Abbruch", after the output was opened.
+  std::vector<std::string> flashes = {"D18"};
+  for (int i = 0; i < 120; ++i) flashes.push_back("X" + std::to_string(i * 10) + "Y0D03");
+  struct Row {
+    std::string name;
+    std::vector<std::string> statements;
+    std::deque<std::uint16_t> answers;
+    bool opened;
+  };
+  const std::vector<Row> rows = {
+      {"the user aborts in the drawing pass", flashes, {cmNo, cmNo, cmCancel}, true},
+      {"an unknown statement", {"D18", "X0Y0D03", "Q7"}, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.Write("BOARD.BLD", "previous output");
+    ui_.AbortRequests.assign(row.opened ? 10 : 0, true);
+    ui_.Answers = row.answers;
+    ui_.Messages.clear();
+    const auto converter = Convert(row.statements);
+    EXPECT_TRUE(converter->Aborted);
+    EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.opened);
+    if (row.opened) {
+      EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
+    }
+    EXPECT_EQ(dir_.Read("BOARD.BLD"), "previous output");
+    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

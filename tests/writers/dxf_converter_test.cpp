@@ -170,7 +170,7 @@ TEST_F(DxfTest, TargetBlockIsTheRingAndTheCrossOnThePadLayer) {
   EXPECT_EQ(DxfEntities(EntityLines()), std::vector<std::string>{"INSERT PASSER (5.08,5.08) S(4.0,4.0)"});
 }
 
-TEST_F(DxfTest, TemplateThatCannotBeReadLeavesTheOutputEmpty) {
+TEST_F(DxfTest, TemplateThatCannotBeReadLeavesThePreviousOutput) {
   struct Row {
     std::string name;
     std::function<void()> spoil;
@@ -189,6 +189,7 @@ TEST_F(DxfTest, TemplateThatCannotBeReadLeavesTheOutputEmpty) {
   for (const Row& row : rows) {
     DxfTest::SetUp();
     ui_.Messages.clear();
+    dir_.Write("BOARD.DXF", "previous drawing");
     row.spoil();
     auto dxf = Convert({"D10", "X0Y0D03"});
     EXPECT_TRUE(dxf->Aborted) << row.name;
@@ -197,8 +198,8 @@ TEST_F(DxfTest, TemplateThatCannotBeReadLeavesTheOutputEmpty) {
       EXPECT_EQ(ui_.Messages[0].Text, row.message);
     }
     EXPECT_NE(ui_.Messages[0].Text.find("KOVRAN.DXP"), std::string::npos) << row.name;
-    EXPECT_TRUE(fs::exists(OutputPath())) << row.name;
-    EXPECT_EQ(Output(), "") << row.name;
+    EXPECT_EQ(Output(), "previous drawing") << row.name;
+    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{}) << row.name;
     EXPECT_TRUE(Shown(2, 10, "Konversion abgebrochen !")) << row.name;
     fs::remove_all(dir_.File("KOVRAN.DXP"));
   }
@@ -281,6 +282,38 @@ TEST_F(DxfTest, UnknownStatementStopsBeforeAnyOutput) {
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Unbekannter Befehl in Gerber-Datei :N10X5"});
   // The extent pass met it: no output was opened.
   EXPECT_FALSE(fs::exists(OutputPath()));
+}
+
+TEST_F(DxfTest, AnAbortedConversionLeavesThePreviousOutput) {
+  // Polls come at every 50th statement: the two of the extent pass are answered "Nein",
+  // the first of the drawing pass "Abbruch", after the output was opened.
+  std::vector<std::string> flashes = {"D10"};
+  for (int i = 0; i < 120; ++i) flashes.push_back("X" + std::to_string(i * 10) + "Y0D03");
+  struct Row {
+    std::string name;
+    std::vector<std::string> statements;
+    std::deque<std::uint16_t> answers;
+    bool opened;
+  };
+  const std::vector<Row> rows = {
+      {"the user aborts in the drawing pass", flashes, {cmNo, cmNo, cmCancel}, true},
+      {"an unknown statement", {"D10", "X0Y0D03", "Q7"}, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.Write("BOARD.DXF", "previous output");
+    ui_.AbortRequests.assign(row.opened ? 10 : 0, true);
+    ui_.Answers = row.answers;
+    ui_.Messages.clear();
+    const auto converter = Convert(row.statements);
+    EXPECT_TRUE(converter->Aborted);
+    EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.opened);
+    if (row.opened) {
+      EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
+    }
+    EXPECT_EQ(dir_.Read("BOARD.DXF"), "previous output");
+    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

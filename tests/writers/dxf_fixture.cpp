@@ -171,7 +171,7 @@ void DxfPrimitiveTest::SetUp() {
 }
 
 std::vector<std::string> DxfPrimitiveTest::ClosedOutput() {
-  dxf_->Output->Close();
+  dxf_->Output->Commit();
   return CrLfLines(Output());
 }
 

@@ -62,7 +62,7 @@ class DxfTest : public ::testing::Test {
 class DxfPrimitiveTest : public DxfTest {
  protected:
   void SetUp() override;
-  /// Closes the output and gives its lines.
+  /// Closes the output, makes it the file's content and gives its lines.
   std::vector<std::string> ClosedOutput();
 
   std::unique_ptr<TDxfConverter> dxf_;

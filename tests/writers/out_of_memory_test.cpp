@@ -105,7 +105,8 @@ TEST_F(OutOfMemory, TheConversionEndsAbortedWithTheMessage) {
     for (int failingPoll : {0, 3000}) {
       const std::string label = std::string(writer.Name) + " at statement " + std::to_string(failingPoll);
       ui_.Messages.clear();
-      fs::remove(dir_.File(writer.OutputFile));
+      dir_.Write(writer.OutputFile, "vorher");
+      if (writer.PanelMode) fs::remove(dir_.File(writer.OutputFile));
       std::unique_ptr<TConverter> converter = writer.Make(failingPoll, dir_.File("BOARD.GRB"));
       ASSERT_NO_THROW(converter->Convert()) << label;
       EXPECT_TRUE(converter->Aborted) << label;
@@ -117,9 +118,9 @@ TEST_F(OutOfMemory, TheConversionEndsAbortedWithTheMessage) {
         EXPECT_EQ(PanelCount, 0) << label;
         EXPECT_EQ(PanelPieces, nullptr) << label;
       } else {
-        // Closed as far as it was written: another run may replace it at once.
-        EXPECT_TRUE(fs::exists(dir_.File(writer.OutputFile))) << label;
-        EXPECT_TRUE(fs::remove(dir_.File(writer.OutputFile))) << label;
+        // The previous output stays as it was, and no unfinished one beside it.
+        EXPECT_EQ(dir_.Read(writer.OutputFile), "vorher") << label;
+        EXPECT_TRUE(dir_.HiddenNames().empty()) << label;
       }
     }
   }

@@ -121,13 +121,28 @@ TEST_F(PsConvert, BatchModeWritesBesideTheGerberFileWhateverTheTarget) {
 
 TEST_F(PsConvert, MissingPrologAbortsWithItsName) {
   fs::remove(dir_.File("KOVRAN.PSP"));
+  dir_.Write("BOARD.PS", "previous page");
   auto ps = Convert({"D18", "X0Y0D03"});
   EXPECT_TRUE(ps->Aborted);
   EXPECT_EQ(ui_.MessageTexts(),
             std::vector<std::string>{"Datei " + dir_.File("KOVRAN.PSP") + " nicht gefunden !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
-  // Nothing of the page follows the comments; the trailer is still written.
-  const std::vector<std::string> lines = OutputLines();
+  // The aborted page is dropped: the file holds the previous page.
+  EXPECT_EQ(dir_.Read("BOARD.PS"), "previous page");
+  EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
+
+  // A printer gets what was sent: nothing of the page follows the comments, and the
+  // trailer still ends the job.
+  BatchMode = false;
+  fs::create_directory(dir_.File("bin"));
+  dir_.Write("bin/lp", "#!/bin/sh\ncat > \"$(dirname \"$0\")/printed\"\n");
+  ASSERT_EQ(::chmod(dir_.File("bin/lp").c_str(), 0755), 0);
+  ScopedEnv path("PATH", dir_.File("bin") + ":/usr/bin:/bin");
+  ScopedEnv destination("KOVRAN_LPT1", std::nullopt);
+  Settings.PsTarget = 1;
+  ps = Convert({"D18", "X0Y0D03"});
+  EXPECT_TRUE(ps->Aborted);
+  const std::vector<std::string> lines = CrLfLines(dir_.Read("bin/printed"));
   ASSERT_EQ(lines.size(), 18u) << Listing(lines);
   EXPECT_EQ(lines[9], "%%EndComments");
   EXPECT_EQ(lines[10], "gr");
@@ -187,6 +202,38 @@ TEST_F(PsConvert, AnUnknownStatementStopsTheDrawingWhereItStands) {
   auto ps = Convert({"D18", "X0Y0D03", "Q7"});
   EXPECT_TRUE(ps->Aborted);
   EXPECT_FALSE(fs::exists(dir_.File("BOARD.PS")));
+}
+
+TEST_F(PsConvert, AnAbortedConversionLeavesThePreviousOutput) {
+  // Polls come at every 50th statement: the two of the extent pass are answered "Nein",
+  // the first of the drawing pass "Abbruch", after the output was opened.
+  std::vector<std::string> flashes = {"D18"};
+  for (int i = 0; i < 120; ++i) flashes.push_back("X" + std::to_string(i * 10) + "Y0D03");
+  struct Row {
+    std::string name;
+    std::vector<std::string> statements;
+    std::deque<std::uint16_t> answers;
+    bool opened;
+  };
+  const std::vector<Row> rows = {
+      {"the user aborts in the drawing pass", flashes, {cmNo, cmNo, cmCancel}, true},
+      {"an unknown statement", {"D18", "X0Y0D03", "Q7"}, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir_.Write("BOARD.PS", "previous output");
+    ui_.AbortRequests.assign(row.opened ? 10 : 0, true);
+    ui_.Answers = row.answers;
+    ui_.Messages.clear();
+    const auto converter = Convert(row.statements);
+    EXPECT_TRUE(converter->Aborted);
+    EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.opened);
+    if (row.opened) {
+      EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
+    }
+    EXPECT_EQ(dir_.Read("BOARD.PS"), "previous output");
+    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace
