@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/golden_outputs.h"
 #include "program_copy.h"
 #include "support/file_text.h"
+#include "support/golden_outputs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
