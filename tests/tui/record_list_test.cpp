@@ -37,12 +37,16 @@ std::vector<std::uint8_t> Records(std::initializer_list<std::pair<std::string_vi
   return all;
 }
 
+// The name part of a record.
+std::string NameOf(const std::uint8_t* record) {
+  return std::string(reinterpret_cast<const char*>(record) + 1, record[0]);
+}
+
 class NameList : public TRecordListBox {
  public:
   NameList(const Rect& bounds, ScrollBar* bar) : TRecordListBox(bounds, kSize, kkString, 1, bar) {}
   std::string RecordText(std::span<const std::uint8_t> record, int) const override {
-    return std::string(reinterpret_cast<const char*>(record.data()) + 1, record[0]) + " = " +
-           std::to_string(record[4]);
+    return NameOf(record.data()) + " = " + std::to_string(record[4]);
   }
 };
 
@@ -56,7 +60,7 @@ class NameDialog : public TRecordListDialog {
   NameList& Names() { return static_cast<NameList&>(*ListBox); }
   void HandleEvent(Event& event) override {
     if (event.what == evBroadcast && event.command == cmRecordFocused)
-      focusedNames.push_back(static_cast<const char*>(event.info) + 1);
+      focusedNames.push_back(NameOf(static_cast<const std::uint8_t*>(event.info)));
     TRecordListDialog::HandleEvent(event);
   }
   std::vector<std::string> focusedNames;  // every cmRecordFocused heard, its record's name part
@@ -79,7 +83,7 @@ TEST_F(RecordListTest, LoadsCopiesInKeyOrderDroppingRepeatedKeysAndTellsTheOwner
   dialog.LoadList();
   EXPECT_EQ(Lines(dialog), (std::vector<std::string>{"ACH = 2", "BAN = 4", "RUN = 1"}));
   ASSERT_FALSE(dialog.focusedNames.empty());
-  EXPECT_EQ(dialog.focusedNames.back().substr(0, 3), "ACH");
+  EXPECT_EQ(dialog.focusedNames.back(), "ACH");
   EXPECT_TRUE(ui.Messages.empty());
 
   // Edits change the copies only, until StoreList writes them back in key order.
@@ -134,7 +138,7 @@ TEST_F(RecordListTest, ADoubleClickEditsAndASingleClickOnlyFocuses) {
   term.Then([&] {
     EXPECT_EQ(dialog.Names().FocusedItem(), 2);
     ASSERT_FALSE(dialog.focusedNames.empty());
-    EXPECT_EQ(dialog.focusedNames.back().substr(0, 1), "C");
+    EXPECT_EQ(dialog.focusedNames.back(), "C");
   });
   term.Click(3, 3);  // the second line: double click
   term.Click(3, 3, true);
