@@ -1,14 +1,15 @@
 // Fuzz target: any bytes as a Gerber file with a small aperture table of its own,
 // converted in batch mode by the real PostScript, DXF and BLD writers into files of
 // the work directory. A conversion that ends without abort leaves a whole output: the
-// page with its trailer, the drawing up to EOF, whole 37-byte BLD records; no number
-// written is infinite or NaN.
+// page with its trailer, the drawing up to EOF, the BLD header and whole element
+// records; no number written is infinite or NaN.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,13 @@ void ConvertBld(const std::string& gerber) {
   const std::size_t records = bytes.size() / kBldRecordSize;
   if (bytes.size() % kBldRecordSize != 0 || records < BldHeader.Records().size()) std::abort();
   if (records > BldHeader.Records().size() + TBldConverter::kMaxRecords) std::abort();
+  // Behind the header every record is one element and nothing else.
+  for (std::size_t i = BldHeader.Records().size(); i < records; ++i) {
+    BldRecordBytes rec;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * kBldRecordSize), kBldRecordSize, rec.begin());
+    const std::optional<TBldElement> element = TBldElement::Decode(rec);
+    if (!element || element->Encode() != rec) std::abort();
+  }
 }
 
 }  // namespace
