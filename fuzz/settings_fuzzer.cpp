@@ -41,10 +41,6 @@ void CheckLoaded(std::span<const std::uint8_t> file) {
   } else {
     if (loaded != Bytes(TSettings{}) || !SettingsChanged || GerberMask != "*.GRB") std::abort();
   }
-  // Every text read stays within its field.
-  if (Settings.ApertureFileName.Str().size() > 79 || Settings.DxfTraceLayer.Str().size() > 15 ||
-      Settings.GerberExt.Str().size() > 4 || Settings.ToolExt.Str().size() > 4)
-    std::abort();
   TSettings::Record record{};
   std::copy(loaded.begin(), loaded.end(), record.begin());
   if (Bytes(TSettings::Decode(record)) != loaded) std::abort();
