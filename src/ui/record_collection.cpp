@@ -118,7 +118,8 @@ TRecordCollection::InsertResult TRecordCollection::InsertBlock(Block block) {
 TRecordCollection::InsertResult TRecordCollection::TryInsert(std::span<const std::uint8_t> rec) {
   Block block = NewBlock(items_.size());
   if (!block) return InsertResult::OutOfMemory;
-  std::memcpy(block.get(), rec.data(), std::min<std::size_t>(rec.size(), itemSize_));
+  // copy_n, not memcpy: an empty span may have no data pointer at all.
+  std::copy_n(rec.data(), std::min<std::size_t>(rec.size(), itemSize_), block.get());
   return InsertBlock(std::move(block));
 }
 

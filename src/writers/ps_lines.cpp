@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 
 #include "files/text_file.h"
 #include "writers/ps_header.h"
@@ -61,7 +62,8 @@ char* FormatSquareLine(char* out, const PsLine& line) {
 }  // namespace
 
 PsLine::PsLine(PsProc proc, std::initializer_list<double> operands)
-    : Proc(proc), Count(static_cast<std::uint8_t>(std::min(operands.size(), Operands.size()))) {
+    : Proc(proc),
+      Count(static_cast<std::uint8_t>(std::min(operands.size(), std::tuple_size_v<decltype(Operands)>))) {
   std::copy_n(operands.begin(), Count, Operands.begin());
 }
 

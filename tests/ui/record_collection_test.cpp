@@ -109,6 +109,25 @@ TEST(RecordCollection, InsertKeepsKeyOrderAndRefusesDuplicates) {
   EXPECT_EQ(collection.Count(), 0u);
 }
 
+TEST(RecordCollection, ShorterRecordsAreZeroFilled) {
+  // An empty record has no bytes to copy (and its vector no data pointer); the longer
+  // one is cut to the record size.
+  const struct {
+    Bytes given;
+    Bytes stored;
+  } cases[] = {
+      {{}, {0, 0, 0, 0}},
+      {{1, 'A'}, {1, 'A', 0, 0}},
+      {{2, 'B', 'C', 'D', 'E', 'F'}, {2, 'B', 'C', 'D'}},
+  };
+  for (const auto& c : cases) {
+    TRecordCollection collection(4, kkString);
+    ASSERT_TRUE(collection.Insert(c.given)) << Hex(c.given);
+    const Bytes stored(collection.At(0).begin(), collection.At(0).end());
+    EXPECT_EQ(Hex(stored), Hex(c.stored));
+  }
+}
+
 TEST(RecordCollection, DuplicatesGoInFrontOfEqualKeys) {
   TRecordCollection collection(3, kkString);
   collection.Duplicates = true;
