@@ -129,7 +129,8 @@ constexpr std::string_view kUsage =
     "Das dritte Zeichen eines Namensschalters wird übersprungen (/C= oder /C:).\n"
     "Rückgabewerte: 0 fertig, 1 ungültige Parameter oder keine passende Datei,\n"
     "2 Konfigurationsdatei fehlt, 3 TOOL-Datei nicht lesbar, 4 eine Konversion\n"
-    "abgebrochen; im Stapelbetrieb folgt der Grund nach \"Fehler :\".\n";
+    "abgebrochen, 5 nicht genug Speicher außerhalb einer Konversion; im\n"
+    "Stapelbetrieb folgt der Grund nach \"Fehler :\".\n";
 
 }  // namespace
 
