@@ -125,6 +125,25 @@ TEST_F(ApertureFileCommandsTest, ATypedTableNameGetsTheTableExtension) {
   EXPECT_FALSE(FileExists(dir.File("KOVRAN.COD")));
 }
 
+TEST_F(ApertureFileCommandsTest, AWildcardInTheNameOpensTheFileDialogForTheName) {
+  dir.Write("BOARD.TOO", kListing);
+  ui.ChosenFiles = {dir.File("BOARD.TOO")};
+  term.Then([this] {
+    term.Key(tui::CtrlKey('y'));
+    term.Type("*.COD");
+    term.Key(kbEnter);
+    term.Then([this] {
+      EXPECT_TRUE(term.Shows("Wähle Dateinamen"));
+      term.Key(tui::CtrlKey('y'));
+      term.Type(dir.File("NEU.COD"));
+      term.Key(kbEnter);
+    });
+  });
+  ReadToolCommand();
+  EXPECT_EQ(Summaries(dir.Read("NEU.COD")).size(), 3u);
+  EXPECT_TRUE(ui.Messages.empty());
+}
+
 TEST_F(ApertureFileCommandsTest, AnExistingTableIsReplacedOnlyAfterJa) {
   const std::string old = ApertureTableBytes({Aperture(50, 2.0, ApertureShape::Round)});
   dir.Write("KOVRAN.COD", old);
