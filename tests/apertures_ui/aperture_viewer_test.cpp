@@ -108,7 +108,7 @@ TEST_F(ApertureViewerTest, KeysScrollTheLinesDownAndAcrossTo128Columns) {
   Quit();
 }
 
-TEST_F(ApertureViewerTest, ClicksOnTheBarsScrollTheLines) {
+TEST_F(ApertureViewerTest, ClicksOnTheBarsAndTheWheelScrollTheLines) {
   TApertureViewer* viewer = Open();
   ASSERT_NE(viewer, nullptr);
   term.Click(69, 14);  // the vertical bar's down arrow
@@ -118,6 +118,8 @@ TEST_F(ApertureViewerTest, ClicksOnTheBarsScrollTheLines) {
   term.Click(69, 4);  // the up arrow
   term.Click(7, 15);  // the left arrow
   term.Then([&] { EXPECT_EQ(term.Text(kLeft, kTop, kWidth), Shown(*viewer, 1, 0)); });
+  term.Wheel(30, 8, 1);  // over the lines
+  term.Then([&] { EXPECT_EQ(term.Text(kLeft, kTop, kWidth), Shown(*viewer, 4, 0)); });
   Quit();
 }
 

@@ -67,6 +67,12 @@ TEST_F(ApertureFiles, AToolFileReadIntoTheTableIsShownInMmAndMilInViewersHandled
   EXPECT_TRUE(Contains(screen, " D10  :   0.25                   Rund")) << screen;
   EXPECT_TRUE(Contains(screen, " D15  :   2.03   *     1.27      RechtEck")) << screen;
   EXPECT_TRUE(Contains(screen, " D14  :   1.78                   Achteck")) << screen;
+  EXPECT_FALSE(Contains(screen, " D22  :")) << "the last line lies below the window";
+  tmux->Wheel(30, 10, true);
+  ASSERT_TRUE(tmux->WaitForText(" D22  :")) << tmux->Screen();
+  EXPECT_FALSE(Contains(tmux->Screen(), "Größen:mm")) << "three lines up: the header is out of sight";
+  tmux->Wheel(30, 10, false);
+  ASSERT_TRUE(tmux->WaitForText("Größen:mm")) << tmux->Screen();
 
   // "D-Code-Größen in" mil, then a second viewer on the same table.
   tmux->Keys({"M-k"});
