@@ -116,6 +116,18 @@ TEST_F(ApertureFileCommandsTest, ReadToolReadsEitherDialectIntoTheProposedTable)
   EXPECT_EQ(ui.FileChoices[0].HistoryList, 5);
 }
 
+TEST_F(ApertureFileCommandsTest, AProposedNameLongerThanAFileNameIsTakenWhole) {
+  const std::string deep = dir.File(std::string(60, 'v') + "/" + std::string(40, 'w'));
+  std::filesystem::create_directories(deep);
+  SetProgramDir(deep);
+  dir.Write("BOARD.TOO", kListing);
+  ui.ChosenFiles = {dir.File("BOARD.TOO")};
+  AnswerNameDialog({});
+  ReadToolCommand();
+  EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().Text;
+  EXPECT_TRUE(FileExists(deep + "/KOVRAN.COD"));
+}
+
 TEST_F(ApertureFileCommandsTest, ATypedTableNameGetsTheTableExtension) {
   dir.Write("BOARD.TOO", kListing);
   ui.ChosenFiles = {dir.File("BOARD.TOO")};

@@ -23,8 +23,9 @@ std::string AskTargetName(std::string_view inputName, std::string_view proposed,
   tui::Dialog dialog(Rect(16, 2, 61, 13), " Name der Dcode-Tabelle ");
   dialog.Insert(std::make_unique<tui::StaticText>(Rect(2, 2, 43, 3), "Lese " + std::string(inputName)));
   // File names hold 79 characters; a longer proposed name (a deep directory) is
-  // taken whole, as cutting it would name another file.
-  const int maxLength = std::max(static_cast<int>(kMaxFileName), tui::TextWidth(proposed));
+  // taken whole with room for an extension, as cutting it would name another file.
+  constexpr int kExtensionRoom = 4;
+  const int maxLength = std::max(static_cast<int>(kMaxFileName), tui::TextWidth(proposed) + kExtensionRoom);
   auto* name = dialog.Insert(std::make_unique<TFileNameInputLine>(Rect(12, 4, 39, 5), maxLength, historyList,
                                                                   true, std::string(defaultExt)));
   dialog.Insert(std::make_unique<tui::Label>(Rect(1, 4, 12, 5), "~D~ateiname:", name));
