@@ -289,17 +289,33 @@ TEST_F(ApertureFileCommandsTest, ATypedToolNameGetsTheToolExtension) {
   EXPECT_TRUE(FileExists(dir.File("LISTE.LST")));
 }
 
-TEST_F(ApertureFileCommandsTest, AFailedWriteKeepsTheOldToolFile) {
-  dir.Write("SHORT.COD", ApertureTableBytes({Aperture(10, 1.27, ApertureShape::Round)}) + "D11");
-  dir.Write("SHORT.TOO", "the old listing\r\n");
-  ui.ChosenFiles = {dir.File("SHORT.COD")};
-  ui.Answers = {cmYes};
-  AnswerNameDialog({});
-  WriteToolCommand();
-  EXPECT_EQ(dir.Read("SHORT.TOO"), "the old listing\r\n");
-  const std::string question = "Datei " + dir.File("SHORT.TOO") + " überschreiben ?";
-  EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{question, "Fehler beim Schreiben der\rDatei " +
-                                                                       dir.File("SHORT.TOO") + " !"}));
+TEST_F(ApertureFileCommandsTest, AFailedWriteKeepsTheOldFile) {
+  const std::string table = ApertureTableBytes({Aperture(10, 1.27, ApertureShape::Round)});
+  struct Row {
+    const char* what;
+    std::string tableBytes;  // of T.COD
+    const char* target;      // typed; an existing file
+  };
+  const Row rows[] = {
+      {"a table with a short last record", table + "D11", "T.TOO"},
+      {"the TOOL file named as the table", table, "T.COD"},
+  };
+  for (const Row& row : rows) {
+    ui.Messages.clear();
+    dir.Write("T.COD", row.tableBytes);
+    dir.Write("T.TOO", "the old listing\r\n");
+    const std::string before = dir.Read(row.target);
+    ui.ChosenFiles = {dir.File("T.COD")};
+    ui.Answers = {cmYes};
+    AnswerNameDialog({tui::CtrlKey('y')}, dir.File(row.target));
+    WriteToolCommand();
+    EXPECT_EQ(dir.Read(row.target), before) << row.what;
+    const std::string target = dir.File(row.target);
+    EXPECT_EQ(ui.MessageTexts(),
+              (std::vector<std::string>{"Datei " + target + " überschreiben ?",
+                                        "Fehler beim Schreiben der\rDatei " + target + " !"}))
+        << row.what;
+  }
 }
 
 TEST_F(ApertureFileCommandsTest, ShowAperturesOpensAViewerOnTheChosenTable) {
