@@ -16,4 +16,8 @@ namespace kovran {
 /// "D10 :  1.27          Rund". The whole text; a list cuts it to its own width.
 std::string ApertureListLine(const TAperture& rec, std::uint16_t apertureUnit);
 
+/// A size of `mm` millimetres in the display unit, right-aligned in 6 characters: in mm
+/// with 2 decimals, in mil (ApertureUnit 1) with none.
+std::string ApertureSizeText(double mm, std::uint16_t apertureUnit);
+
 }  // namespace kovran

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "apertures/windows/aperture_file_commands.h"
 #include "apertures/windows/used_list_ui.h"
 #include "panel/panel_model.h"
 #include "platform/os/shell_exec.h"
@@ -28,11 +29,9 @@ using tui::NewItem;
 using tui::NewLine;
 using tui::NewSubmenu;
 
-// Commands of the menus whose operations the program does not have yet: the
-// aperture-file commands and the panel's conversion, placing and output. They stay
-// disabled.
-const tui::CommandSet kNotYetBuilt{cmPanelConvert, cmPanelOutput, cmPanelTest,    cmPanelPlace,
-                                   cmReadTool,     cmWriteTool,   cmShowApertures};
+// Commands of the menus whose operations the program does not have yet: the panel's
+// conversion, placing and output. They stay disabled.
+const tui::CommandSet kNotYetBuilt{cmPanelConvert, cmPanelOutput, cmPanelTest, cmPanelPlace};
 
 }  // namespace
 
@@ -155,6 +154,15 @@ bool TGerberApp::Dispatch(std::uint16_t command) {
     case cmOptMisc:
     case cmOptPlotter:
       RunOptionDialog(command);
+      return true;
+    case cmReadTool:
+      ReadToolCommand();
+      return true;
+    case cmWriteTool:
+      WriteToolCommand();
+      return true;
+    case cmShowApertures:
+      ShowAperturesCommand();
       return true;
     default:
       return false;

@@ -74,11 +74,9 @@ TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
   tmux->Keys({"Escape"});
   ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Plazieren"); }));
   tmux->Keys({"M-F2"});
-  tmux->Keys({"F8"});
-  tmux->Keys({"M-d"});  // the menu still opens: the keys before changed nothing
+  tmux->Keys({"M-d"});  // the menu still opens: the key before changed nothing
   ASSERT_TRUE(tmux->WaitForText("DOS Shell"));
   EXPECT_FALSE(Contains(tmux->Screen(), "Gerber-Datei"));
-  EXPECT_FALSE(Contains(tmux->Screen(), "Tool-Datei"));
   tmux->Keys({"Escape"});
   tmux->Keys({"Escape"});
   EXPECT_EQ(Quit(), 0);

@@ -143,6 +143,15 @@ void TmuxSession::Click(int x, int y) const {
   Type(report(3));
 }
 
+void TmuxSession::Wheel(int x, int y, bool down) const {
+  // The X10 report of the wheel: buttons 64 (up) and 65 (down), with no release.
+  std::string s = "\033[M";
+  s += static_cast<char>(32 + (down ? 65 : 64));
+  s += static_cast<char>(33 + x);
+  s += static_cast<char>(33 + y);
+  Type(s);
+}
+
 void TmuxSession::Resize(int width, int height) const {
   Tmux({"resize-window", "-t", "kovran", "-x", std::to_string(width), "-y", std::to_string(height)});
 }

@@ -43,6 +43,8 @@ class TmuxSession {
   void Paste(std::string_view text) const;
   /// A left click (press and release) at a cell, as the terminal reports it.
   void Click(int x, int y) const;
+  /// The mouse wheel turned one notch at a cell, down (towards the user) or up.
+  void Wheel(int x, int y, bool down) const;
   /// The terminal takes a new size.
   void Resize(int width, int height) const;
 

@@ -64,5 +64,21 @@ TEST_F(ScrollerTest, ClicksOnArrowsAndPageAreaMoveTheViewAndItIsDrawnAgain) {
   app.Run();
 }
 
+TEST_F(ScrollerTest, TheWheelOverTheViewScrollsThreeRowsANotchWithinTheLimits) {
+  struct Row {
+    int notches;
+    int row;  // the area's row at the top afterwards
+  };
+  const Row rows[] = {{2, 6}, {-1, 3}, {-5, 0}, {200, 400 - 10}};
+  for (const Row& row : rows) {
+    term.Wheel(10, 5, row.notches);
+    term.Then([&, row] { EXPECT_EQ(lines->Delta(), (Point{0, row.row})) << row.notches; });
+  }
+  term.Wheel(29, 5, 1);  // over the bar, which does not take the wheel
+  term.Then([&] { EXPECT_EQ(lines->Delta(), (Point{0, 390})); });
+  term.Push(Event::Command(cmQuit));
+  app.Run();
+}
+
 }  // namespace
 }  // namespace kovran::tui::test

@@ -382,6 +382,16 @@ class CursesTerminal : public Terminal {
     if (getmouse(&me) != OK) return false;
     const Point where{me.x, me.y};
     const mmask_t state = me.bstate;
+    if (state & BUTTON4_PRESSED) {
+      event = Event::Wheel(where, -1);
+      return true;
+    }
+#ifdef BUTTON5_PRESSED
+    if (state & BUTTON5_PRESSED) {
+      event = Event::Wheel(where, 1);
+      return true;
+    }
+#endif
     if (state & (BUTTON1_PRESSED | BUTTON3_PRESSED)) {
       const auto now = std::chrono::steady_clock::now();
       const bool doubleClick = where == lastPress_ && now - lastPressTime_ < kDoubleClickTime;

@@ -13,7 +13,8 @@ enum EventKind : std::uint16_t {
   evNothing = 0,
   evMouseDown = 0x0001,
   evMouseUp = 0x0002,
-  evMouseMove = 0x0004,  // the mouse moved with a button held down
+  evMouseMove = 0x0004,   // the mouse moved with a button held down
+  evMouseWheel = 0x0008,  // the wheel turned over a view; only views that ask for it get it
   evKeyDown = 0x0010,
   evPaste = 0x0020,  // a pasted text, delivered whole
   evCommand = 0x0100,
@@ -22,7 +23,7 @@ enum EventKind : std::uint16_t {
 };
 
 // Masks for a view's interest and for the routing of an event.
-inline constexpr std::uint16_t evMouse = evMouseDown | evMouseUp | evMouseMove;
+inline constexpr std::uint16_t evMouse = evMouseDown | evMouseUp | evMouseMove | evMouseWheel;
 inline constexpr std::uint16_t evKeyboard = evKeyDown | evPaste;
 inline constexpr std::uint16_t evMessage = evCommand | evBroadcast;
 
@@ -41,6 +42,7 @@ struct Event {
   Point where;
   std::uint8_t buttons = 0;
   bool doubleClick = false;
+  int wheel = 0;  // evMouseWheel: notches turned, negative away from the user (upwards)
 
   // evCommand, evBroadcast: the command and a pointer that the sender chose.
   std::uint16_t command = 0;
@@ -74,6 +76,13 @@ struct Event {
     e.where = where;
     e.buttons = what == evMouseUp ? 0 : mbLeftButton;
     e.doubleClick = doubleClick;
+    return e;
+  }
+  static Event Wheel(Point where, int notches) {
+    Event e;
+    e.what = evMouseWheel;
+    e.where = where;
+    e.wheel = notches;
     return e;
   }
 };

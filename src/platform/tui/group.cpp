@@ -7,7 +7,10 @@
 
 namespace kovran::tui {
 
-Group::Group(const Rect& bounds) : View(bounds) {}
+// A group passes the wheel on to the view under the mouse.
+Group::Group(const Rect& bounds) : View(bounds) {
+  SetEventMask(static_cast<std::uint16_t>(EventMask() | evMouseWheel));
+}
 
 Group::~Group() {
   std::vector<Child> children;

@@ -6,10 +6,16 @@
 
 namespace kovran::tui {
 
+namespace {
+
+constexpr int kWheelRows = 3;  // rows per notch of the wheel
+
+}  // namespace
+
 Scroller::Scroller(const Rect& bounds, ScrollBar* hScrollBar, ScrollBar* vScrollBar)
     : View(bounds), hBar_(hScrollBar), vBar_(vScrollBar) {
   AddOptions(ofSelectable);
-  SetEventMask(static_cast<std::uint16_t>(EventMask() | evBroadcast));
+  SetEventMask(static_cast<std::uint16_t>(EventMask() | evBroadcast | evMouseWheel));
 }
 
 void Scroller::UpdateBars() {
@@ -41,6 +47,11 @@ void Scroller::ChangeBounds(const Rect& bounds) {
 
 void Scroller::HandleEvent(Event& event) {
   View::HandleEvent(event);
+  if (event.what == evMouseWheel) {
+    ScrollTo(delta_.x, delta_.y + kWheelRows * event.wheel);
+    ClearEvent(event);
+    return;
+  }
   if (event.what == evBroadcast && event.command == cmScrollBarChanged &&
       (event.info == hBar_ || event.info == vBar_)) {
     delta_ = {hBar_ != nullptr ? hBar_->Value() : 0, vBar_ != nullptr ? vBar_->Value() : 0};

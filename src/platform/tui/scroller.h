@@ -19,6 +19,8 @@ class Scroller : public View {
   void ScrollTo(int x, int y);
 
   void ChangeBounds(const Rect& bounds) override;
+  /// The scroll bars' changes move the view, and so does the mouse wheel (three rows a
+  /// notch).
   void HandleEvent(Event& event) override;
 
  private:

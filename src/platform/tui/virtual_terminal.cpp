@@ -40,6 +40,8 @@ void VirtualTerminal::MouseDown(int x, int y, bool doubleClick) {
 void VirtualTerminal::MouseMove(int x, int y) { Push(Event::Mouse(evMouseMove, {x, y})); }
 void VirtualTerminal::MouseUp(int x, int y) { Push(Event::Mouse(evMouseUp, {x, y})); }
 
+void VirtualTerminal::Wheel(int x, int y, int notches) { Push(Event::Wheel({x, y}, notches)); }
+
 void VirtualTerminal::Click(int x, int y, bool doubleClick) {
   MouseDown(x, y, doubleClick);
   MouseUp(x, y);

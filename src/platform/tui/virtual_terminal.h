@@ -34,6 +34,8 @@ class VirtualTerminal : public Terminal {
   void MouseUp(int x, int y);
   /// Down and up at one place.
   void Click(int x, int y, bool doubleClick = false);
+  /// The wheel turned `notches` at a place (negative upwards).
+  void Wheel(int x, int y, int notches);
   /// The terminal takes a new size.
   void Resize(int width, int height);
   /// Runs `step` (to look at the screen, or to script more) when the program waits
