@@ -217,10 +217,9 @@ TEST_F(ApertureFileCommandsTest, TargetsThatCannotBeWrittenAreRefusedAndLoseNoth
     ui.Messages.clear();
     ui.ChosenFiles = {dir.File("BOARD.TOO")};
     ui.Answers = {cmYes};
-    // The name line refuses a directory, and a write-protected file unless the user is
-    // the superuser, whom the permissions let pass: then the replacement refuses it.
-    const bool refused = std::string(name) == "SUB.COD" || ::geteuid() != 0;
-    AnswerNameDialog({tui::CtrlKey('y')}, dir.File(name), refused);
+    // The name line refuses a directory and a write-protected file (also for the
+    // superuser).
+    AnswerNameDialog({tui::CtrlKey('y')}, dir.File(name), true);
     ReadToolCommand();
     ASSERT_FALSE(ui.Messages.empty()) << name;
     EXPECT_NE(ui.Messages.back().Text.find(dir.File(name)), std::string::npos) << ui.Messages.back().Text;
