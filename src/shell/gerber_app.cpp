@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "apertures/windows/used_list_ui.h"
+#include "panel/output/panel_output.h"
 #include "panel/panel_model.h"
+#include "panel/windows/place_piece.h"
 #include "platform/os/shell_exec.h"
 #include "platform/tui/change_dir_dialog.h"
 #include "platform/tui/desktop.h"
@@ -29,10 +31,8 @@ using tui::NewLine;
 using tui::NewSubmenu;
 
 // Commands of the menus whose operations the program does not have yet: the
-// aperture-file commands and the panel's conversion, placing and output. They stay
-// disabled.
-const tui::CommandSet kNotYetBuilt{cmPanelConvert, cmPanelOutput, cmPanelTest,    cmPanelPlace,
-                                   cmReadTool,     cmWriteTool,   cmShowApertures};
+// aperture-file commands. They stay disabled.
+const tui::CommandSet kNotYetBuilt{cmReadTool, cmWriteTool, cmShowApertures};
 
 }  // namespace
 
@@ -131,6 +131,15 @@ bool TGerberApp::Dispatch(std::uint16_t command) {
       return true;
     case cmPanelConvert:
       ConvertCommand(true);
+      return true;
+    case cmPanelOutput:
+      PanelOutputCommand(false);
+      return true;
+    case cmPanelTest:
+      PanelOutputCommand(true);
+      return true;
+    case cmPanelPlace:
+      PlacePiece(*this);
       return true;
     case cmPanelReset:
       ResetPanel();
