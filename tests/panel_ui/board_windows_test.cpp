@@ -171,6 +171,27 @@ TEST_F(BoardWindows, BoardsArePlacedMovedTurnedAndTakenOffWithTheirPieceLeft) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("BOARD.N1")));
 }
 
+TEST_F(BoardWindows, TheMouseMovesABoardByItsFrameAndThePieceFollows) {
+  const TPanelPiece listed = Convert("BOARD.N1");
+  PlaceBoard(*app, listed);
+  PlaceBoard(*app, listed);
+  TBoardWindow& second = *Windows()[1];
+  ASSERT_EQ(second.Bounds(), tui::Rect(0, 15, 11, 19));
+  // Its top frame row is the screen's row 16, below the menu bar.
+  term.MouseDown(5, 16);
+  term.MouseMove(15, 12);
+  term.MouseMove(25, 10);
+  term.MouseUp(25, 10);
+  tui::Event event;
+  do app->GetEvent(event);  // the start's command comes first
+  while (event.what != tui::evMouseDown);
+  app->HandleEvent(event);
+  EXPECT_EQ(second.Bounds(), tui::Rect(20, 9, 31, 13));
+  EXPECT_DOUBLE_EQ(second.Piece.PosX, 20 * 5.25);
+  EXPECT_NEAR(second.Piece.PosY, 10 * 305.0 / 23, 1e-9);
+  EXPECT_EQ(Windows()[0]->Piece.PosX, 0.0);
+}
+
 TEST_F(BoardWindows, ABoardTallerThanTheFilmIsWarnedAboutAndPlacedAtTheTopLeft) {
   TPanelPiece big = Convert("BIG.N1");
   big.Width = 400.0;

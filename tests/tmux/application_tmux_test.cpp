@@ -73,7 +73,7 @@ TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
   tmux->Keys({"Escape"});
   tmux->Keys({"Escape"});
   ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Plazieren"); }));
-  tmux->Keys({"M-F2"});
+  // Alt-F2 is the panel's conversion, a command of its own now; F8 is not there yet.
   tmux->Keys({"F8"});
   tmux->Keys({"M-d"});  // the menu still opens: the keys before changed nothing
   ASSERT_TRUE(tmux->WaitForText("DOS Shell"));
