@@ -207,6 +207,7 @@ TEST_F(PanelOutput, NoPageWithoutBoardsOrForABoardAboveTheFilm) {
       {"never placed", false, false, 0.0, "Es ist kein Nutzen plaziert !"},
       {"all taken off", true, false, 0.0, "Es ist kein Nutzen plaziert !"},
       {"above the film", true, true, 260.0, "Nutzen A.N1 ragt über den Film hinaus !"},
+      {"below the film", true, true, -13.0, "Nutzen A.N1 ragt über den Film hinaus !"},
   };
   for (const Case& c : cases) {
     ResetPanel();
@@ -216,7 +217,7 @@ TEST_F(PanelOutput, NoPageWithoutBoardsOrForABoardAboveTheFilm) {
       auto layout = std::make_unique<FixedLayout>();
       if (c.board) {
         layout->Placed.push_back({Piece("A.N1"), 40.0, 30.0});
-        layout->Placed.back().Piece.PosY = c.posY;  // top edge 310 mm on a 305 mm film
+        layout->Placed.back().Piece.PosY = c.posY;  // 50 mm high on a 305 mm film
       }
       PanelLayout = std::move(layout);
     }

@@ -42,6 +42,18 @@ std::string NameAndExt(const std::string& path) {
   return split.Name + split.Ext;
 }
 
+/// The first `count` characters of a UTF-8 text (never half a character).
+std::string FirstChars(std::string_view text, std::size_t count) {
+  std::size_t chars = 0;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (chars == count) break;
+    ++chars;
+  }
+  return std::string(text.substr(0, end));
+}
+
 std::vector<TPlacedBoard> PlacedBoards() {
   return PanelLayout != nullptr ? PanelLayout->Boards() : std::vector<TPlacedBoard>{};
 }
@@ -98,7 +110,8 @@ bool TPanelOutput::PanelPrintable() {
     return false;
   }
   for (const TPlacedBoard& board : boards) {
-    if (TopEdge(board.Piece) > SheetHeight + kEdgeTolerance) {
+    // A board taller than the film sticks out at one edge: the film would cut it.
+    if (TopEdge(board.Piece) > SheetHeight + kEdgeTolerance || board.Piece.PosY < -kEdgeTolerance) {
       ErrorBox(FormatMessage(kOffTheFilm, NameAndExt(board.Piece.FileName)));
       return false;
     }
@@ -214,7 +227,7 @@ void TPanelOutput::WriteBoards() {
       Aborted = true;
       return;
     }
-    Window().WriteText(2, 6, 1, "Nutzen: " + NameAndExt(p.FileName).substr(0, 15) + std::string(18, ' '));
+    Window().WriteText(2, 6, 1, "Nutzen: " + FirstChars(NameAndExt(p.FileName), 15) + std::string(18, ' '));
     Window().Spin(25, 6, 1, 0);
     Put("/svobjekt save def");
     Put("% SeitenGrundEinstellung");

@@ -29,7 +29,7 @@ class TPanelOutput {
   /// prolog, one block per board copying its piece file, the trailer. The window's rows
   /// tell the format, the board being copied and "Nutzen-Ausgabe beendet." or
   /// "Nutzen-Ausgabe abgebrochen !". A panel without boards, or with a board reaching
-  /// above the film, gets an error box and no page.
+  /// beyond the film's edges, gets an error box and no page.
   void WritePanel();
 
   ProgressWindow& Window() const { return *window_; }
