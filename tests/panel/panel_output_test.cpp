@@ -139,6 +139,7 @@ TEST_F(PanelOutput, FilmPageHoldsHeaderOneBlockPerBoardAndTrailer) {
   EXPECT_EQ(ui_.RowText(2), " Ausgabe erfolgt auf: " + dir_.File("FILM.PS"));
   EXPECT_EQ(ui_.RowText(4), " Format DIN A3 quer 150   * 80    mm");
   EXPECT_EQ(ui_.RowText(10), " Nutzen-Ausgabe beendet.");
+  EXPECT_TRUE(ui_.RowText(6).starts_with(" Nutzen: B.N2 ")) << ui_.RowText(6);  // the last board copied
   ASSERT_EQ(ui_.Prompts.size(), 1u);
   EXPECT_EQ(ui_.Prompts[0].Proposed, "NUTZEN.P01");
   EXPECT_EQ(ui_.Prompts[0].DefaultExt, ".PS");
@@ -268,6 +269,20 @@ TEST_F(PanelOutput, AMissingPieceOrPrologOrAnAbortEndsTheOutput) {
     const std::vector<std::string> page = Page("CUT.PS");
     EXPECT_EQ(IndexOf(page, "140 70 tra 90 rot spi"), page.size()) << c.what;
   }
+}
+
+TEST_F(PanelOutput, APieceChangedAfterItsConversionIsCopiedAsItStandsNow) {
+  // Edited by hand: a line far longer than a text line of 255 characters, no line end
+  // at the end of the file.
+  const std::string longLine = "% " + std::string(1000, 'x');
+  dir_.Write("A.N1", "  0 0 200 AR\r\n" + longLine + "\r\n  10 10 200 AR");
+  PlaceTwoBoards();
+  Output(false, dir_.File("FILM.PS"));
+  ASSERT_FALSE(aborted_);
+  const std::vector<std::string> page = Page("FILM.PS");
+  const std::size_t at = IndexOf(page, "    0.0127 faktor mul dup scale");
+  EXPECT_EQ(Slice(page, at + 1, 4),
+            (std::vector<std::string>{"  0 0 200 AR", longLine, "  10 10 200 AR", "gr"}));
 }
 
 TEST_F(PanelOutput, GhostscriptDrawsEachBoardWhereItWasPlaced) {
