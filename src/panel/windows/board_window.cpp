@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/number_text.h"
+#include "panel/panel_sheet.h"
 #include "panel/windows/board_layout.h"
 #include "platform/os/dos_files.h"
 #include "platform/tui/commands.h"
@@ -48,6 +49,7 @@ TBoardWindow::TBoardWindow(const tui::Rect& bounds, const TPanelPiece& piece, TB
   // Not limited at the right: a board may reach beyond the visible sheet.
   SetDragLimits(tui::dmLimitLoX | tui::dmLimitLoY | tui::dmLimitHiY);
   SetShadow(false);
+  TakeSheetHeight();
   Insert(std::make_unique<TBoardView>(Extent().Grown(-1, -1), &Piece));
 }
 
