@@ -3,6 +3,7 @@
 #include "panel/output/panel_output.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "settings/settings.h"
 #include "support/file_text.h"
 #include "support/ghostscript.h"
+#include "support/scoped_env.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -193,6 +195,51 @@ TEST_F(PanelOutput, FilmAndProofShareOneNumberThatAFailedOutputGivesBack) {
     Output(false, dir_.File("LAST.PS"));
     EXPECT_EQ(ui_.Prompts[0].Proposed, "NUTZEN.P99");
     EXPECT_EQ(PanelOutputCount, 99);
+  }
+}
+
+TEST_F(PanelOutput, TheProofGoesStraightToThePrinterPortAndTheFilmIsAlwaysAskedFor) {
+  PlaceTwoBoards();
+  // A spooler that keeps its destination and the job, or refuses it.
+  std::filesystem::create_directory(dir_.File("bin"));
+  const ScopedEnv path("PATH", dir_.File("bin") + ":/usr/bin:/bin");
+  const ScopedEnv lpt1("KOVRAN_LPT1", "one");
+  const ScopedEnv lpt2("KOVRAN_LPT2", "two");
+  struct Case {
+    const char* what;
+    int target;
+    bool testA4;
+    bool spoolerWorks;
+    const char* destination;  // "" when nothing is printed
+  };
+  const Case cases[] = {
+      {"proof on LPT1", 1, true, true, "one"},
+      {"proof on LPT2", 2, true, true, "two"},
+      {"proof, spooler fails", 1, true, false, ""},
+      {"film with LPT1 chosen", 1, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    Settings.PsTarget = static_cast<std::uint8_t>(c.target);
+    const std::string spooler =
+        c.spoolerWorks ? "echo \"$2\" > '" + dir_.File("dest") + "'\ncat > '" + dir_.File("job") + "'\n"
+                       : std::string("cat > /dev/null\nexit 1\n");
+    dir_.Write("bin/lp", "#!/bin/sh\n" + spooler);
+    ASSERT_EQ(chmod(dir_.File("bin/lp").c_str(), 0755), 0);
+    std::filesystem::remove(dir_.File("dest"));
+    std::filesystem::remove(dir_.File("job"));
+    ui_.Prompts.clear();
+    const std::uint16_t before = PanelOutputCount;
+    Output(c.testA4, c.testA4 ? "" : dir_.File("FILM.PS"));
+    EXPECT_EQ(ui_.Prompts.size(), c.testA4 ? 0u : 1u) << c.what;
+    const bool printed = *c.destination != '\0';
+    EXPECT_EQ(std::filesystem::exists(dir_.File("job")), printed) << c.what;
+    if (printed) {
+      EXPECT_EQ(dir_.Read("dest"), std::string(c.destination) + "\n") << c.what;
+      EXPECT_NE(dir_.Read("job").find("A4quer"), std::string::npos) << c.what;
+      EXPECT_EQ(ui_.RowText(2), " Ausgabe erfolgt auf: " + std::string(c.target == 1 ? "LPT1" : "LPT2"));
+    }
+    EXPECT_EQ(aborted_, !c.spoolerWorks) << c.what;
+    EXPECT_EQ(PanelOutputCount, c.spoolerWorks ? before + 1 : before) << c.what;
   }
 }
 
