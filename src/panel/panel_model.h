@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "panel/panel_piece.h"
 
 namespace kovran {
 
 class TRecordCollection;
-struct TPanelPiece;
 
 /// The converted pieces: TPanelPiece records (115 bytes) ordered by FileName as text,
 /// duplicate keys allowed. Null until the first panel conversion succeeds.
@@ -20,12 +22,24 @@ extern std::unique_ptr<TRecordCollection> PanelPieces;
 /// the extension ".N" followed by PanelCount + 1.
 extern std::uint16_t PanelCount;
 
+/// One placed board as the panel output reads it: the piece as placed (Width and
+/// Height its cells in mm, PosX and PosY its lower-left corner on the sheet, Rotated)
+/// and the piece's own size as it stands in PanelPieces.
+struct TPlacedBoard {
+  TPanelPiece Piece;
+  double OrigWidth = 0.0;   // mm, without margins
+  double OrigHeight = 0.0;  // mm
+};
+
 /// The placed boards, in the order of placing. The panel windows derive the real
 /// collection of board windows from it; destroying it destroys every board window,
-/// which leaves the desktop. Null until the first board is placed.
+/// which leaves the desktop. Null until the first board is placed; it stays, possibly
+/// empty, when boards are taken off.
 class TPanelLayout {
  public:
   virtual ~TPanelLayout() = default;
+  /// Every placed board as it stands now, in the order of placing.
+  virtual std::vector<TPlacedBoard> Boards() const = 0;
 };
 extern std::unique_ptr<TPanelLayout> PanelLayout;
 

@@ -4,7 +4,9 @@
 
 #include "apertures/windows/aperture_file_commands.h"
 #include "apertures/windows/used_list_ui.h"
+#include "panel/output/panel_output.h"
 #include "panel/panel_model.h"
+#include "panel/windows/place_piece.h"
 #include "platform/os/shell_exec.h"
 #include "platform/tui/change_dir_dialog.h"
 #include "platform/tui/desktop.h"
@@ -28,10 +30,6 @@ using tui::FKey;
 using tui::NewItem;
 using tui::NewLine;
 using tui::NewSubmenu;
-
-// Commands of the menus whose operations the program does not have yet: the panel's
-// conversion, placing and output. They stay disabled.
-const tui::CommandSet kNotYetBuilt{cmPanelConvert, cmPanelOutput, cmPanelTest, cmPanelPlace};
 
 }  // namespace
 
@@ -113,7 +111,6 @@ void TGerberApp::UpdateCommands() {
     DisableCommands({cmPanelOutput, cmPanelTest});
   else
     EnableCommands({cmPanelOutput, cmPanelTest, cmPanelReset});
-  DisableCommands(kNotYetBuilt);
 }
 
 void TGerberApp::HandleEvent(tui::Event& event) {
@@ -130,6 +127,15 @@ bool TGerberApp::Dispatch(std::uint16_t command) {
       return true;
     case cmPanelConvert:
       ConvertCommand(true);
+      return true;
+    case cmPanelOutput:
+      PanelOutputCommand(false);
+      return true;
+    case cmPanelTest:
+      PanelOutputCommand(true);
+      return true;
+    case cmPanelPlace:
+      PlacePiece(*this);
       return true;
     case cmPanelReset:
       ResetPanel();

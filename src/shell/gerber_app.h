@@ -32,8 +32,8 @@ class TGerberApp : public tui::Application {
   /// The status line on the bottom row of `screen`.
   static std::unique_ptr<tui::StatusLine> InitStatusLine(const tui::Rect& screen);
 
-  /// The panel commands' availability, and every command whose operation the program
-  /// does not have yet stays disabled, so its menu item shows grey.
+  /// The panel commands' availability: a piece conversion only for PostScript, placing
+  /// and reset once there are pieces, output once boards are placed.
   void UpdateCommands();
 
  private:

@@ -19,6 +19,9 @@ inline constexpr std::uint16_t cmCancel = 11;
 inline constexpr std::uint16_t cmYes = 12;
 inline constexpr std::uint16_t cmNo = 13;
 
+/// The row of a writer's output prompt inside its progress window.
+inline constexpr int kWriterPromptRow = 9;
+
 /// Kinds, with their titles: "Warnung", "Fehler", "Hinweis", "Bestätigung", "Fataler Fehler".
 enum class MessageKind { Warning, Error, Information, Confirmation, FatalError };
 
@@ -67,9 +70,10 @@ class UserInterface {
   /// The output prompt of a writer, asked inside its progress window: a file-name line
   /// pre-filled with `proposed` that completes a name without extension with
   /// `defaultExt` and asks before overwriting an existing file. The name as validated
-  /// (not expanded), or "" when cancelled. Default: cancelled.
+  /// (not expanded), or "" when cancelled. The line and its label stand on `row` of the
+  /// window (a writer's at kWriterPromptRow, below its status rows). Default: cancelled.
   virtual std::string AskOutputFile(ProgressWindow& /*window*/, std::string_view /*proposed*/,
-                                    std::string_view /*defaultExt*/) {
+                                    std::string_view /*defaultExt*/, int /*row*/ = kWriterPromptRow) {
     return {};
   }
 };

@@ -61,20 +61,27 @@ char* PutIntStr(char* out, double x) {
 }
 
 std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup& page) {
-  return {
+  std::vector<std::string> lines = {
       "%!PS-Adobe-2.0",
-      "%%Title: " + CommentText(title),
+      PsTitleLine(title),
       "%%Creator: GERBER-Fotoplot File",
       "%%BoundingBox: " + Points(page.PageLeft) + " " + Points(page.PageBottom) + " " +
           Points(page.PageWidth) + " " + Points(page.PageHeight),
-      "% PostScript-Treiber von kovran, Version 1.0",
-      "% Autoren: die Entwickler von kovran",
-      "% Fotoplot-Daten nach RS-274-D als eine Seite",
-      "% Prozeduren aus der Prolog-Datei KOVRAN.PSP",
+  };
+  for (std::string& line : PsDriverCommentLines()) lines.push_back(std::move(line));
+  lines.emplace_back("%%EndComments");
+  return lines;
+}
+
+std::vector<std::string> PsDriverCommentLines() {
+  return {
+      "% PostScript-Treiber von kovran, Version 1.0",  "% Autoren: die Entwickler von kovran",
+      "% Fotoplot-Daten nach RS-274-D als eine Seite", "% Prozeduren aus der Prolog-Datei KOVRAN.PSP",
       "% Zeichnungseinheit 0.0127 mm (1/2000 Zoll)",
-      "%%EndComments",
   };
 }
+
+std::string PsTitleLine(std::string_view title) { return "%%Title: " + CommentText(title); }
 
 std::string PsCorrectionLine(const TSettings& s) {
   if (s.PlotScaleX == 0.0 && s.PlotScaleY == 0.0 && s.PlotSkewX == 0.0 && s.PlotSkewY == 0.0) {

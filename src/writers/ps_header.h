@@ -25,6 +25,12 @@ struct TPsPageSetup;
 /// comment line: each control character in it is written as "?".
 std::vector<std::string> PsHeadLines(std::string_view title, const TPsPageSetup& page);
 
+/// "%%Title: " and the name as one comment line (control characters as "?").
+std::string PsTitleLine(std::string_view title);
+
+/// The driver's five comment lines, each beginning with "% ", before "%%EndComments".
+std::vector<std::string> PsDriverCommentLines();
+
 /// "/korrektur { } bd" without photoplotter corrections, else the matrix line
 /// "/korrektur {[sx skewY skewX sy 1 1] concat} bd" with sx = 1 + PlotScaleX / 100.
 std::string PsCorrectionLine(const TSettings& settings);

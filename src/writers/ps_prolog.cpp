@@ -65,6 +65,10 @@ bool TPrologFile::ReadPiece(std::string& piece) {
 
 bool CopyProlog(TTextFile& output) {
   TPrologFile prolog(ShippedDataFile(kPrologFileName));
+  return CopyProlog(prolog, output);
+}
+
+bool CopyProlog(TPrologFile& prolog, TTextFile& output) {
   if (prolog.Failed()) return false;
   std::string piece;
   piece.reserve(TPrologFile::kPieceBytes);

@@ -41,4 +41,7 @@ class TPrologFile : public TTextFile {
 /// then holds the lines copied so far.
 bool CopyProlog(TTextFile& output);
 
+/// The same from a prolog already opened (its opening failure shown).
+bool CopyProlog(TPrologFile& prolog, TTextFile& output);
+
 }  // namespace kovran

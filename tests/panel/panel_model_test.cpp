@@ -96,6 +96,7 @@ TEST_F(PanelModel, ResetDeletesEveryPieceFileAndStartsAgain) {
   struct Layout : TPanelLayout {
     explicit Layout(bool* destroyed) : destroyed_(destroyed) {}
     ~Layout() override { *destroyed_ = true; }
+    std::vector<TPlacedBoard> Boards() const override { return {}; }
     bool* destroyed_;
   };
   bool layoutDestroyed = false;

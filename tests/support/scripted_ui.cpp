@@ -102,8 +102,8 @@ std::string ScriptedUI::ChooseInputFile(std::string& wildcard, std::string_view 
 }
 
 std::string ScriptedUI::AskOutputFile(ProgressWindow& /*window*/, std::string_view proposed,
-                                      std::string_view defaultExt) {
-  Prompts.push_back({std::string(proposed), std::string(defaultExt)});
+                                      std::string_view defaultExt, int row) {
+  Prompts.push_back({std::string(proposed), std::string(defaultExt), row});
   if (OutputNames.empty()) return {};
   std::string name = std::move(OutputNames.front());
   OutputNames.pop_front();

@@ -73,6 +73,7 @@ class ScriptedUI : public UserInterface {
   struct Prompt {
     std::string Proposed;
     std::string DefaultExt;
+    int Row = kWriterPromptRow;
   };
   /// Answers of a writer's output prompt, in order; with none queued the prompt is
   /// cancelled ("").
@@ -91,8 +92,8 @@ class ScriptedUI : public UserInterface {
                                                      std::string_view title) override;
   UsedListResult EditUsedApertures(TApertureTable& used, std::string_view title) override;
   std::string ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) override;
-  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
-                            std::string_view defaultExt) override;
+  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed, std::string_view defaultExt,
+                            int row) override;
 
  private:
   friend class ScriptedProgressWindow;

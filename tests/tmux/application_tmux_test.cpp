@@ -52,7 +52,7 @@ TEST_F(Application, AShortConfigurationFileIsReplacedByAnInteractiveRun) {
                          [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; }));
 }
 
-TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
+TEST_F(Application, PanelCommandsAreGreyUntilThereIsAPanel) {
   ASSERT_TRUE(StartInteractive());
   CloseInformationBox();
   tmux->Keys({"M-d"});
@@ -73,7 +73,7 @@ TEST_F(Application, CommandsNotThereYetAreDisabledInTheMenus) {
   tmux->Keys({"Escape"});
   tmux->Keys({"Escape"});
   ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Plazieren"); }));
-  tmux->Keys({"M-F2"});
+  tmux->Keys({"F5"});   // a window command with no window
   tmux->Keys({"M-d"});  // the menu still opens: the key before changed nothing
   ASSERT_TRUE(tmux->WaitForText("DOS Shell"));
   EXPECT_FALSE(Contains(tmux->Screen(), "Gerber-Datei"));

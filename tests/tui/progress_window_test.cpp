@@ -196,5 +196,17 @@ TEST_F(ProgressWindowTest, TheOutputPromptCompletesTheExtension) {
   EXPECT_EQ(UI().AskOutputFile(*window, "", ".DXF"), dir + "/kovran-prompt-NEU.DXF");
 }
 
+TEST_F(ProgressWindowTest, ThePanelOutputAsksOnRowTwoAboveItsStatusRows) {
+  auto window = Open();
+  const std::string name = ::testing::TempDir() + "/kovran-panel-NUTZEN.P01";
+  term.Then([&] {
+    EXPECT_EQ(WindowRow(2, 16), " Ausgabe-Datei: ");
+    EXPECT_NE(WindowRow(2).find("kovran-panel-NUTZEN.P01"), std::string::npos) << WindowRow(2);
+    EXPECT_EQ(WindowRow(9).find("Ausgabe-Datei"), std::string::npos) << WindowRow(9);
+    term.Key(kbEnter);
+  });
+  EXPECT_EQ(UI().AskOutputFile(*window, name, ".PS", 2), name);
+}
+
 }  // namespace
 }  // namespace kovran::tui::test

@@ -123,5 +123,18 @@ TEST_F(PsPanel, APieceWhoseFullNameDoesNotFitItsRecordIsNotWritten) {
   EXPECT_EQ(PanelCount, 0);
 }
 
+TEST_F(PsPanel, TheHundredthPieceIsN100AndLeavesPieceTenAlone) {
+  dir_.Write("BOARD.N10", "piece ten");
+  PanelCount = 99;
+  auto ps = Convert({"D18", "X0Y0D03"}, true);
+  ASSERT_FALSE(ps->Aborted);
+  EXPECT_TRUE(fs::exists(dir_.File("BOARD.N100")));
+  EXPECT_EQ(dir_.Read("BOARD.N10"), "piece ten");
+  EXPECT_EQ(PanelCount, 100);
+  ASSERT_NE(PanelPieces, nullptr);
+  EXPECT_EQ(PanelPieceAt(0).FileName, dir_.File("BOARD.N100"));
+  EXPECT_EQ(PanelPieceAt(0).Number, 100);
+}
+
 }  // namespace
 }  // namespace kovran::test

@@ -101,12 +101,13 @@ void TProgressWindow::WaitForOk() {
   RemoveButton();
 }
 
-std::string TProgressWindow::AskFileName(std::string_view proposed, std::string_view defaultExt) {
+std::string TProgressWindow::AskFileName(std::string_view proposed, std::string_view defaultExt, int row) {
   constexpr std::uint16_t kOutputFileHistory = 4;
   std::unique_ptr<tui::View> abortButton = button_ != nullptr ? Remove(*button_) : nullptr;
-  auto* line = Insert(std::make_unique<TFileNameInputLine>(tui::Rect(18, 9, 50, 10), 50, kOutputFileHistory,
-                                                           false, std::string(defaultExt)));
-  auto* label = Insert(std::make_unique<tui::Label>(tui::Rect(1, 9, 17, 10), "~A~usgabe-Datei:", line));
+  auto* line = Insert(std::make_unique<TFileNameInputLine>(
+      tui::Rect(18, row, 50, row + 1), 50, kOutputFileHistory, false, std::string(defaultExt)));
+  auto* label =
+      Insert(std::make_unique<tui::Label>(tui::Rect(1, row, 17, row + 1), "~A~usgabe-Datei:", line));
   const int x = (Width() - 24) / 3;
   const int h = Height();
   auto* ok = Insert(

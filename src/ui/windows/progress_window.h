@@ -10,6 +10,7 @@
 
 #include "platform/tui/window.h"
 #include "ui/progress_window.h"
+#include "ui/user_interface.h"
 
 namespace kovran {
 
@@ -34,11 +35,11 @@ class TProgressWindow final : public ProgressWindow, public tui::Dialog {
   /// the window modally until OK, Enter, Esc or the close icon.
   void WaitForOk() override;
   /// The output prompt: the abort button gives way to a file-name line under the label
-  /// "~A~usgabe-Datei:" (at most 50 characters, history list 4, `defaultExt` for a name
-  /// without one, asking before it overwrites), preset with `proposed`, and the buttons
-  /// "~O~k" and "Abbruch"; the window runs modally. The name as validated, or "" for
-  /// Abbruch. Afterwards the abort button is back.
-  std::string AskFileName(std::string_view proposed, std::string_view defaultExt);
+  /// "~A~usgabe-Datei:" on `row` (at most 50 characters, history list 4, `defaultExt`
+  /// for a name without one, asking before it overwrites), preset with `proposed`, and
+  /// the buttons "~O~k" and "Abbruch"; the window runs modally. The name as validated,
+  /// or "" for Abbruch. Afterwards the abort button is back.
+  std::string AskFileName(std::string_view proposed, std::string_view defaultExt, int row = kWriterPromptRow);
 
   void Draw(tui::Canvas& canvas) override;
   /// cmPollAbort: takes every pending event; a key or a command is an abort request,

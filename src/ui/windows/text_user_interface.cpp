@@ -65,10 +65,10 @@ std::string TextUserInterface::ChooseInputFile(std::string& wildcard, std::strin
 }
 
 std::string TextUserInterface::AskOutputFile(ProgressWindow& window, std::string_view proposed,
-                                             std::string_view defaultExt) {
+                                             std::string_view defaultExt, int row) {
   // Every progress window of this interface is a TProgressWindow.
   auto* textWindow = dynamic_cast<TProgressWindow*>(&window);
-  return textWindow != nullptr ? textWindow->AskFileName(proposed, defaultExt) : std::string();
+  return textWindow != nullptr ? textWindow->AskFileName(proposed, defaultExt, row) : std::string();
 }
 
 }  // namespace kovran

@@ -27,8 +27,8 @@ class TextUserInterface : public UserInterface {
   /// that is no existing file gives the error box "Datei  (%s) nicht gefunden !".
   std::string ChooseInputFile(std::string& wildcard, std::string_view title, int historyList) override;
   /// The output prompt inside the writer's progress window (TProgressWindow::AskFileName).
-  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed,
-                            std::string_view defaultExt) override;
+  std::string AskOutputFile(ProgressWindow& window, std::string_view proposed, std::string_view defaultExt,
+                            int row) override;
 
  protected:
   tui::Application& App() const { return app_; }
