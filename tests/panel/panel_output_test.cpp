@@ -287,12 +287,11 @@ TEST_F(PanelOutput, AMissingPieceOrPrologOrAnAbortEndsTheOutput) {
     const char* removed;  // a file deleted by hand before the output
     bool abort;           // the user aborts while the piece is copied
     const char* message;
-    bool secondBlock;  // the second board's block was begun
   };
   const Case cases[] = {
-      {"piece deleted", "B.N2", false, "nicht gefunden", false},
-      {"prolog deleted", "KOVRAN.PSP", false, "nicht gefunden", false},
-      {"abort confirmed", nullptr, true, "Funktion wirklich abbrechen ?", false},
+      {"piece deleted", "B.N2", false, "nicht gefunden"},
+      {"prolog deleted", "KOVRAN.PSP", false, "nicht gefunden"},
+      {"abort confirmed", nullptr, true, "Funktion wirklich abbrechen ?"},
   };
   std::vector<std::string> longPiece = kPieceLines;
   for (int i = 0; i < 100; ++i) longPiece.push_back("  0 0 200 AR");
@@ -306,6 +305,7 @@ TEST_F(PanelOutput, AMissingPieceOrPrologOrAnAbortEndsTheOutput) {
       ui_.AbortRequests = {true};
       ui_.Answers = {cmCancel};
     }
+    dir_.Write("CUT.PS", "vorher");
     Output(false, dir_.File("CUT.PS"));
     EXPECT_TRUE(aborted_) << c.what;
     ASSERT_FALSE(ui_.Messages.empty()) << c.what;
@@ -313,8 +313,9 @@ TEST_F(PanelOutput, AMissingPieceOrPrologOrAnAbortEndsTheOutput) {
         << c.what << ": " << ui_.Messages[0].Text;
     EXPECT_EQ(ui_.RowText(10), " Nutzen-Ausgabe abgebrochen !") << c.what;
     EXPECT_EQ(PanelOutputCount, 0) << c.what;
-    const std::vector<std::string> page = Page("CUT.PS");
-    EXPECT_EQ(IndexOf(page, "140 70 tra 90 rot spi"), page.size()) << c.what;
+    // The unfinished page is dropped: the file of that name stays as it was.
+    EXPECT_EQ(dir_.Read("CUT.PS"), "vorher") << c.what;
+    EXPECT_TRUE(dir_.HiddenNames().empty()) << c.what;
   }
 }
 

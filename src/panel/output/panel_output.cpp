@@ -141,8 +141,13 @@ void TPanelOutput::WritePanel() {
   WriteHeader();
   WriteBoards();
   WriteTrailer();
-  // A write error may show only when the buffer is flushed.
-  Output->Close();
+  // A write error may show only when the buffer is flushed. An aborted page is dropped
+  // there, leaving whatever file had its name before; a printer port streams.
+  if (Aborted) {
+    Output->Close();
+  } else {
+    Output->Commit();
+  }
   Aborted = Aborted || Output->Failed();
   if (Aborted) {
     Window().WriteText(2, 10, 1, kAborted);
@@ -164,7 +169,7 @@ void TPanelOutput::OpenOutput() {
   // The status rows of the panel output start below the prompt's row.
   const std::string chosen = UI().AskOutputFile(Window(), proposed, ".PS", 2);
   if (chosen.empty()) return;
-  Output = std::make_unique<TTextFile>(FExpand(chosen), kBulkBufKB, false, false);
+  Output = std::make_unique<TTextFile>(FExpand(chosen), kBulkBufKB, false, false, OutputWrite::OnCommit);
 }
 
 void TPanelOutput::Format() {
