@@ -126,7 +126,8 @@ class TallyHooks : public InterpretationHooks {
 
 double Other(double v) { return v == 1.0 ? 2.0 : 1.0; }
 
-/// A state that differs from S in every field a chunk's statements set again.
+/// A state that differs from S in every field a chunk's statements set again; the
+/// fields left alone are those the pass compares at the chunk's start.
 TReadingState Varied(TReadingState s) {
   s.CurX = Other(s.CurX);
   s.CurY = Other(s.CurY);
@@ -225,7 +226,7 @@ void ChunkReaders::Read(std::size_t k) {
   TGerberStatement stmt;
   std::string text;
   InterpretationHooks none;
-  for (int n = 0; !SameState(exact.interpreter.Snapshot(), other.interpreter.Snapshot()); ++n) {
+  for (int n = 0; exact.interpreter.Snapshot() != other.interpreter.Snapshot(); ++n) {
     if (n == kMaxUnsettled || input.AtEnd() || input.Position() >= end) return;
     if (ReadStatement(input, stmt, text) != StatementRead::Parsed || input.Failed() || stmt.M == 2) return;
     exact.interpreter.Interpret(stmt, none);

@@ -94,7 +94,7 @@ class ExtentReading : public GerberPass {
   bool TakeChunk(const ChunkResult& chunk, std::uint64_t end) {
     if (!chunk.Usable) return Run(end);
     if (!Run(chunk.ExactFrom)) return false;
-    if (!SameState(interpreter_.Snapshot(), chunk.StartState)) return Run(end);
+    if (interpreter_.Snapshot() != chunk.StartState) return Run(end);
 
     // The statements as the one reading takes them: indicator and abort test, then the
     // used D-code; only a code met for the first time can change anything.
