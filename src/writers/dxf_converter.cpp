@@ -51,16 +51,14 @@ std::string StorableUpperCase(std::string_view name) {
   return result;
 }
 
-/// The shapes of the used apertures that get a block: rectangles never, unknown codes
-/// as round.
-std::array<bool, 8> ShapesInUse(const TApertureTable& used) {
-  std::array<bool, 8> shapes{};
+/// The blocks the pads of the used apertures are inserted from.
+std::array<bool, kNoBlock> BlocksInUse(const TApertureTable& used) {
+  std::array<bool, kNoBlock> blocks{};
   for (std::size_t i = 0; i < used.Count(); ++i) {
-    const auto shape = static_cast<std::int16_t>(used.Get(i).Shape);
-    shapes[shape >= 0 && shape <= 7 ? shape : 0] = true;
+    const std::size_t block = BlockOfShape(static_cast<std::int16_t>(used.Get(i).Shape));
+    if (block != kNoBlock) blocks[block] = true;
   }
-  shapes[static_cast<std::size_t>(ApertureShape::Rectangle)] = false;
-  return shapes;
+  return blocks;
 }
 
 }  // namespace
@@ -186,7 +184,8 @@ void TDxfConverter::CopyTemplateLine(const std::string& line, std::uint16_t laye
 
 void TDxfConverter::DxfPrologue() {
   if (Aborted) return;
-  const std::array<bool, 8> shapes = UsedApertures ? ShapesInUse(*UsedApertures) : std::array<bool, 8>{};
+  const std::array<bool, kNoBlock> blocks =
+      UsedApertures ? BlocksInUse(*UsedApertures) : std::array<bool, kNoBlock>{};
 
   // The first line is read before anything is written, so a template that cannot be
   // opened or read leaves the output empty; the rest is copied line by line as it is
@@ -215,42 +214,23 @@ void TDxfConverter::DxfPrologue() {
     }
   }
   Layer = LayerOf(Settings.DxfPadLayer);
-  DxfBlocks(shapes);
+  DxfBlocks(blocks);
   DxfText("  0\r\nENDSEC");
   DxfText("  0\r\nSECTION\r\n  2\r\nENTITIES");
 }
 
 // Each block holds its shape at (0, 0) in size 1, drawn by the writer's own
 // primitives on the pad layer; an INSERT scales it to the pad.
-void TDxfConverter::DxfBlocks(const std::array<bool, 8>& shapes) {
+void TDxfConverter::DxfBlocks(const std::array<bool, kNoBlock>& blocks) {
   DxfText("  0\r\nSECTION\r\n  2\r\nBLOCKS");
   for (std::size_t k = 0; k < ShapeBlockName.size(); ++k) {
-    if (!shapes[k]) continue;
+    if (!blocks[k]) continue;
     DxfText("  0\r\nBLOCK\r\n  8\r\n0\r\n  2");
     DxfText(ShapeBlockName[k]);
     Group(70, DxfInt(kEntryFlags));
     RealGroup(10, 0.0);
     RealGroup(20, 0.0);
-    switch (static_cast<ApertureShape>(k)) {
-      case ApertureShape::Octagon:
-        FlashOctagon(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Square:
-        FlashSquare(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Passer:
-        FlashTarget(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Isolation:
-        FlashRing(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Thermal:
-        FlashThermal(0.0, 0.0, 1.0);
-        break;
-      default:
-        FlashRound(0.0, 0.0, 1.0);
-        break;
-    }
+    FlashShape(static_cast<std::int16_t>(k), 0.0, 0.0, 1.0, 1.0);
     DxfText("  0\r\nENDBLK\r\n  8\r\n0");
     hasBlock_[k] = true;
   }

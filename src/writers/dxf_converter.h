@@ -23,6 +23,12 @@ inline constexpr std::string_view kDxfTemplateName = "KOVRAN.DXP";
 /// drawn in place, as is the oval, shape 7).
 inline constexpr std::array<std::string_view, 7> ShapeBlockName = {"RUND",   "ACHTECK", "QUADRAT", "RECT",
                                                                    "PASSER", "RING",    "THERMAL"};
+inline constexpr std::size_t kNoBlock = ShapeBlockName.size();
+
+/// The index into ShapeBlockName of the block that draws a pad of this shape code:
+/// kNoBlock for rectangles and ovals, which are drawn in place; unknown codes flash
+/// round and so take "RUND".
+std::size_t BlockOfShape(std::int16_t shape);
 
 /// One point of a track being collected, in mm, with the aperture in force when it
 /// was added.
@@ -111,10 +117,10 @@ class TDxfConverter : public TConverter {
   /// The trace and pad layer names, upper-cased, are one name.
   bool OneLayer() const;
   void DxfLayerEntries();
-  void DxfBlocks(const std::array<bool, 8>& shapes);
+  void DxfBlocks(const std::array<bool, kNoBlock>& blocks);
 
   std::vector<TTrackNode> track_;
-  std::array<bool, 7> hasBlock_{};  // the blocks written by the prologue
+  std::array<bool, kNoBlock> hasBlock_{};  // the blocks written by the prologue
 
  protected:
   /// Drops the track and closes the file as far as it was written.
