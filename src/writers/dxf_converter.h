@@ -51,8 +51,8 @@ class TDxfConverter : public TConverter {
   /// the output prompt); the origin, header, template and blocks; the drawing pass;
   /// the trailer. Row 10 tells whether it ended or was aborted.
   void ConvertSteps() override;
-  /// The DXF pass: straight draws merged into one polyline per pen-down run, pads as
-  /// block inserts. Mode is not looked at.
+  /// The shared drawing pass with the DXF rules: straight draws merged into one
+  /// polyline per pen-down run, pads as block inserts. Mode is not looked at.
   void DrawingPass(std::uint8_t mode) override;
   void SelectLayer(bool flash) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
