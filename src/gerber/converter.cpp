@@ -1,6 +1,7 @@
 #include "gerber/converter.h"
 
 #include <new>
+#include <utility>
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
@@ -22,8 +23,10 @@ constexpr unsigned kAbortPollEvery = 50;
 
 }  // namespace
 
-TConverter::TConverter(std::string_view title, std::string_view fileName)
-    : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))), fileName_(fileName) {
+TConverter::TConverter(std::string_view title, std::string_view fileName, ConversionOptions options)
+    : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))),
+      options_(std::move(options)),
+      fileName_(fileName) {
   const SplitName parts = FSplit(FExpand(fileName));
   window_->WriteText(2, 2, 1, "Einlesen der Gerber-Datei: " + parts.Name + parts.Ext);
   try {
@@ -59,6 +62,8 @@ void TConverter::ReportOutOfMemory() {
 }
 
 void TConverter::DiscardOutput() {}
+
+void TConverter::KeepSettings(TSettings& /*settings*/) const {}
 
 bool TConverter::OutputIsInput(std::string_view outputName) {
   if (!SameFile(fileName_, outputName)) return false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "gerber/conversion_options.h"
 #include "gerber/gerber_statement.h"
 
 namespace kovran {
@@ -43,7 +44,8 @@ class TConverter {
   /// opens FileName as the statement file. A missing file has then been reported by the
   /// file object ("Datei %S nicht gefunden !") and Aborted is set. Without memory for
   /// the file: "Nicht genug Speicher !", row 10 "Konversion abgebrochen !", Aborted.
-  TConverter(std::string_view title, std::string_view fileName);
+  TConverter(std::string_view title, std::string_view fileName,
+             ConversionOptions options = CurrentConversionOptions());
   virtual ~TConverter();
   TConverter(const TConverter&) = delete;
   TConverter& operator=(const TConverter&) = delete;
@@ -118,6 +120,11 @@ class TConverter {
   ProgressWindow& Window() { return *window_; }
   /// The Gerber file name as given to the constructor.
   const std::string& FileName() const { return fileName_; }
+  /// The options the conversion runs with.
+  const ConversionOptions& Options() const { return options_; }
+  /// What the conversion leaves in the settings record once it is over; the convert
+  /// command stores it in Settings. Base: nothing.
+  virtual void KeepSettings(TSettings& settings) const;
 
   // The state of the conversion. Extents are Gerber units during the extent pass and
   // millimetres after it.
@@ -149,6 +156,8 @@ class TConverter {
   /// After memory ran out inside ConvertSteps: the writer closes what it had open and
   /// removes what must not stay (a panel piece without its record). Base: nothing.
   virtual void DiscardOutput();
+
+  ConversionOptions options_;
 
  private:
   std::string fileName_;

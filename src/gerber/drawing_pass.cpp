@@ -5,7 +5,6 @@
 #include "files/statement_file.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/recent_codes.h"
-#include "settings/settings.h"
 #include "ui/progress_window.h"
 
 namespace kovran {
@@ -16,7 +15,7 @@ class DrawingReading : public GerberPass {
  public:
   DrawingReading(TConverter& converter, std::uint8_t mode, DrawingRules& rules)
       : GerberPass(converter, TFrame{converter.CoordScale, converter.OffsetX, converter.OffsetY},
-                   FlashNFlyAllowed()),
+                   converter.Options().FlashNFly),
         mode_(mode),
         rules_(rules) {}
 

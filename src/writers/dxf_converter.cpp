@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
@@ -12,7 +13,6 @@
 #include "files/text_file.h"
 #include "platform/os/dos_files.h"
 #include "platform/os/program_files.h"
-#include "settings/settings.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
 #include "writers/dxf_format.h"
@@ -63,10 +63,10 @@ std::array<bool, kNoBlock> BlocksInUse(const TApertureTable& used) {
 
 }  // namespace
 
-TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName)
-    : TConverter(title, gerberName), Layer(LayerOf(Settings.DxfTraceLayer)) {
+TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName, ConversionOptions options)
+    : TConverter(title, gerberName, std::move(options)), Layer(LayerOf(options_.Settings.DxfTraceLayer)) {
   OffsetX = OffsetY = 0.0;
-  CoordScale = Settings.GerberResolution;
+  CoordScale = options_.Settings.GerberResolution;
   SizeScale = 1.0;
 }
 
@@ -84,7 +84,7 @@ void TDxfConverter::ConvertSteps() {
   if (Aborted) return;
   const SplitName gerber = FSplit(FileName());
   const std::string proposed = gerber.Dir + gerber.Name + std::string(kDxfExt);
-  if (BatchMode) {
+  if (options_.Batch) {
     OpenOutput(proposed);
   } else {
     // The prompt's line has completed a name without extension and asked before
@@ -118,6 +118,13 @@ void TDxfConverter::ConvertSteps() {
   Window().WriteText(2, 10, 1, Aborted ? "Konversion abgebrochen !" : "Konversion beendet.");
 }
 
+// The layer names stay upper-cased in the settings, as the drawing names them.
+void TDxfConverter::KeepSettings(TSettings& settings) const {
+  if (!layersUpperCased_) return;
+  settings.DxfTraceLayer = options_.Settings.DxfTraceLayer;
+  settings.DxfPadLayer = options_.Settings.DxfPadLayer;
+}
+
 void TDxfConverter::DiscardOutput() {
   std::vector<TTrackNode>().swap(track_);
   Output.reset();
@@ -127,8 +134,8 @@ void TDxfConverter::DxfOrigin() {
   if (Aborted) return;
   PadMinX = (Frac((PadMinX - XMin) / kGrid) - 1.0) * kGrid;
   PadMinY = (Frac((PadMinY - YMin) / kGrid) - 1.0) * kGrid;
-  OffsetX = Settings.DxfOffsetX - XMin - PadMinX;
-  OffsetY = Settings.DxfOffsetY - YMin - PadMinY;
+  OffsetX = options_.Settings.DxfOffsetX - XMin - PadMinX;
+  OffsetY = options_.Settings.DxfOffsetY - YMin - PadMinY;
 }
 
 void TDxfConverter::DxfHeader() {
@@ -155,7 +162,7 @@ void TDxfConverter::DxfHeader() {
 
 // Compared as written: names a reader would take for one layer are one layer here.
 bool TDxfConverter::OneLayer() const {
-  return LayerOf(Settings.DxfTraceLayer) == LayerOf(Settings.DxfPadLayer);
+  return LayerOf(options_.Settings.DxfTraceLayer) == LayerOf(options_.Settings.DxfPadLayer);
 }
 
 void TDxfConverter::DxfLayerEntries() {
@@ -166,8 +173,9 @@ void TDxfConverter::DxfLayerEntries() {
     Group(62, DxfInt(static_cast<std::uint16_t>(color)));
     Group(6, "CONTINUOUS");
   };
-  entry(Settings.DxfTraceLayer, Settings.DxfTraceColor);
-  if (!OneLayer()) entry(Settings.DxfPadLayer, Settings.DxfPadColor);
+  const TSettings& settings = options_.Settings;
+  entry(settings.DxfTraceLayer, settings.DxfTraceColor);
+  if (!OneLayer()) entry(settings.DxfPadLayer, settings.DxfPadColor);
 }
 
 // Every line is copied but those that begin with "&": the two substitution lines are
@@ -198,8 +206,10 @@ void TDxfConverter::DxfPrologue() {
       return;
     }
     DxfHeader();
-    Settings.DxfTraceLayer = StorableUpperCase(Settings.DxfTraceLayer.Str());
-    Settings.DxfPadLayer = StorableUpperCase(Settings.DxfPadLayer.Str());
+    TSettings& settings = options_.Settings;
+    settings.DxfTraceLayer = StorableUpperCase(settings.DxfTraceLayer.Str());
+    settings.DxfPadLayer = StorableUpperCase(settings.DxfPadLayer.Str());
+    layersUpperCased_ = true;
     const std::uint16_t layerCount = OneLayer() ? 2 : 3;
     // An empty file reads as one empty line at its end: it holds no line at all.
     bool more = !(line.empty() && dxp.AtEnd());
@@ -213,7 +223,7 @@ void TDxfConverter::DxfPrologue() {
       }
     }
   }
-  Layer = LayerOf(Settings.DxfPadLayer);
+  Layer = LayerOf(options_.Settings.DxfPadLayer);
   DxfBlocks(blocks);
   DxfText("  0\r\nENDSEC");
   DxfText("  0\r\nSECTION\r\n  2\r\nENTITIES");

@@ -44,7 +44,8 @@ struct TTrackNode {
 /// the output has failed: an aborted drawing ends where the abort happened.
 class TDxfConverter : public TConverter {
  public:
-  TDxfConverter(std::string_view title, std::string_view gerberName);
+  TDxfConverter(std::string_view title, std::string_view gerberName,
+                ConversionOptions options = CurrentConversionOptions());
   ~TDxfConverter() override;
 
   /// RunConversion; the output (batch mode: the Gerber name with ".DXF"; otherwise
@@ -67,6 +68,9 @@ class TDxfConverter : public TConverter {
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   /// The converter's abort test, then the output's Failed.
   void CheckAbort() override;
+  /// Once the prologue has upper-cased the layer names (as far as the settings can
+  /// store the capitals), the settings keep them so.
+  void KeepSettings(TSettings& settings) const override;
 
   /// Opens Output for writing, without the overwrite question, with a 10 KB buffer.
   void OpenOutput(std::string_view name);
@@ -121,6 +125,7 @@ class TDxfConverter : public TConverter {
 
   std::vector<TTrackNode> track_;
   std::array<bool, kNoBlock> hasBlock_{};  // the blocks written by the prologue
+  bool layersUpperCased_ = false;          // the layer names of options_ are upper-cased
 
  protected:
   /// Drops the track and closes the file as far as it was written.

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "gerber/drawing_pass.h"
-#include "settings/settings.h"
 #include "writers/dxf_converter.h"
 #include "writers/dxf_format.h"
 
@@ -85,7 +84,7 @@ void TDxfConverter::AddTrackNode(const TTrackNode& node) {
 void TDxfConverter::FlushTrack() {
   if (track_.size() >= 2) {
     const std::string savedLayer = Layer;
-    Layer = DxfNameBytes(Settings.DxfTraceLayer.Str());
+    Layer = DxfNameBytes(options_.Settings.DxfTraceLayer.Str());
     const TTrackNode& first = track_.front();
     const double w1 = first.Width;
     const bool square = first.Square;  // governs both ends

@@ -5,7 +5,6 @@
 
 #include "apertures/aperture.h"
 #include "files/text_file.h"
-#include "settings/settings.h"
 #include "writers/dxf_converter.h"
 #include "writers/dxf_format.h"
 
@@ -74,7 +73,8 @@ void TDxfConverter::DxfInsert(double x, double y, double scale, std::string_view
 }
 
 void TDxfConverter::SelectLayer(bool flash) {
-  Layer = DxfNameBytes(flash ? Settings.DxfPadLayer.Str() : Settings.DxfTraceLayer.Str());
+  const TSettings& settings = options_.Settings;
+  Layer = DxfNameBytes(flash ? settings.DxfPadLayer.Str() : settings.DxfTraceLayer.Str());
 }
 
 void TDxfConverter::CheckAbort() {

@@ -27,7 +27,8 @@ enum class PsProc : std::uint8_t;
 /// unrecorded one is deleted.
 class TPsConverter : public TConverter {
  public:
-  TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode);
+  TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode,
+               ConversionOptions options = CurrentConversionOptions());
   ~TPsConverter() override;
 
   void ConvertSteps() override;
