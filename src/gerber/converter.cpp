@@ -71,24 +71,7 @@ bool TConverter::OutputIsInput(std::string_view outputName) {
   return true;
 }
 
-void TConverter::SelectLayer(bool /*flash*/) {}
-
-void TConverter::FlashTarget(double x, double y, double size) {
-  FlashRing(x, y, size);
-  FlashCross(x, y, size);
-}
-
-// The line width is taken from the half-length, not from Size: 0.1 × 0.475 × Size.
-void TConverter::FlashCross(double x, double y, double size) {
-  const double h = 0.475 * size;
-  const double w = 0.1 * h;
-  DrawLine(x - h, y, x + h, y, w);
-  DrawLine(x, y - h, x, y + h, w);
-}
-
 void TConverter::CheckAbort() { CheckAbortBase(); }
-
-void TConverter::SetSquareAperture(bool /*square*/) {}
 
 void TConverter::CheckAbortBase() {
   Aborted = Aborted || Input->Failed() || window_->ConfirmAbort(kAbortPollEvery);
@@ -99,35 +82,6 @@ void TConverter::CheckAbortBaseTimes(std::uint64_t calls) {
 }
 
 bool TConverter::ParseStatement(std::string_view s) { return kovran::ParseStatement(s, Stmt); }
-
-void TConverter::FlashShape(std::int16_t shape, double x, double y, double size, double sizeY) {
-  switch (static_cast<ApertureShape>(shape)) {
-    case ApertureShape::Octagon:
-      FlashOctagon(x, y, size);
-      break;
-    case ApertureShape::Square:
-      FlashSquare(x, y, size);
-      break;
-    case ApertureShape::Rectangle:
-      FlashRectangle(x, y, size, sizeY);
-      break;
-    case ApertureShape::Passer:
-      FlashTarget(x, y, size);
-      break;
-    case ApertureShape::Isolation:
-      FlashRing(x, y, size);
-      break;
-    case ApertureShape::Thermal:
-      FlashThermal(x, y, size);
-      break;
-    case ApertureShape::Oval:
-      FlashOval(x, y, size, sizeY);
-      break;
-    default:
-      FlashRound(x, y, size);
-      break;  // Round and every unknown code
-  }
-}
 
 TApertureInForce TConverter::SelectApertureInForce(std::int16_t dCode) {
   TApertureInForce aperture;

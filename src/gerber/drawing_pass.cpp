@@ -101,8 +101,10 @@ class PrimitiveRules : public DrawingRules {
 void RunDrawingPass(TConverter& converter, std::uint8_t mode, DrawingRules& rules) {
   if (converter.Aborted) return;
   DrawingReading reading(converter, mode, rules);
+  converter.BeginPass();
   reading.Start();
   reading.Run();
+  converter.EndPass();
 }
 
 void TConverter::DrawingPass(std::uint8_t mode) {

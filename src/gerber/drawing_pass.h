@@ -9,10 +9,6 @@
 
 namespace kovran {
 
-/// Mode 0 of DrawingPass draws everything; these two draw a part of it.
-inline constexpr std::uint8_t kDrawLinesOnly = 1;
-inline constexpr std::uint8_t kDrawFlashesOnly = 2;
-
 /// What a writer makes of a statement's motion and of a due flash. The pass itself
 /// reads, interprets, selects the apertures and the layers; the rules only draw.
 /// TConverter::DrawingPass uses the rules that hand every straight draw, arc and flash

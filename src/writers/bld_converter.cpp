@@ -62,7 +62,7 @@ void TBldConverter::ConvertSteps() {
   Status(6, kFormatText);
   PrepareDrawing();
   for (const BldRecordBytes& rec : BldHeader.Records()) WriteRecord(rec);
-  DrawingPass(0);
+  DrawingPass(kDrawEverything);
 
   // A write error that the system reports only at closing is a failed output too. Only
   // a whole drawing within the record limit replaces the old file.

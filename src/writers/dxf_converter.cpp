@@ -103,7 +103,7 @@ void TDxfConverter::ConvertSteps() {
     Window().WriteText(2, 6, 1, "Ausgabe-Dateiformat : DXF-Format (AutoCad)");
     DxfOrigin();
     DxfPrologue();
-    DrawingPass(0);
+    DrawingPass(kDrawEverything);
     DxfText("  0\r\nENDSEC\r\n  0\r\nEOF");
     // A write error still in the buffer shows here, once. Only a whole drawing
     // replaces the old file.

@@ -55,6 +55,8 @@ class TDxfConverter : public TConverter {
   /// The shared drawing pass with the DXF rules: straight draws merged into one
   /// polyline per pen-down run, pads as block inserts. Mode is not looked at.
   void DrawingPass(std::uint8_t mode) override;
+  /// The track still collected is written.
+  void EndPass() override;
   void SelectLayer(bool flash) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void FlashSquare(double x, double y, double size) override;

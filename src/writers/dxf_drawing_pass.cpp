@@ -67,9 +67,10 @@ TVec RotateVector(double x, double y, double c, double s) { return {x * c - y * 
 
 void TDxfConverter::DrawingPass(std::uint8_t /*mode*/) {
   TrackRules rules(*this);
-  RunDrawingPass(*this, 0, rules);
-  FlushTrack();
+  RunDrawingPass(*this, kDrawEverything, rules);
 }
+
+void TDxfConverter::EndPass() { FlushTrack(); }
 
 void TDxfConverter::AddTrackNode(const TTrackNode& node) {
   if (Aborted) return;

@@ -57,10 +57,9 @@ void TPsConverter::Emit(PsProc proc, std::initializer_list<double> operands) {
 
 // The primitive lines of a pass are formatted beside the reading, on a thread of the
 // pipeline's own; they reach the output in their order before the pass returns.
-void TPsConverter::DrawingPass(std::uint8_t mode) {
-  if (Aborted) return;
-  lines_ = std::make_unique<PsLinePipeline>(*Output);
-  TConverter::DrawingPass(mode);
+void TPsConverter::BeginPass() { lines_ = std::make_unique<PsLinePipeline>(*Output); }
+
+void TPsConverter::EndPass() {
   lines_->Finish();
   lines_.reset();
   Output->ReportFailure();
@@ -115,10 +114,10 @@ void TPsConverter::ConvertSteps() {
   WriteHeader();
   if (options_.Settings.PsInnerDiameter > 0.001) {
     // Every pad with its hole is painted over the traces.
-    DrawingPass(1);
-    DrawingPass(2);
+    DrawingPass(kDrawLinesOnly);
+    DrawingPass(kDrawFlashesOnly);
   } else {
-    DrawingPass(0);
+    DrawingPass(kDrawEverything);
   }
   WriteTrailer();
   // A write error may show only when the buffer is flushed. An aborted page is dropped
