@@ -39,7 +39,8 @@ TConverter::TConverter(std::string_view title, std::string_view fileName, Conver
   }
 }
 
-TConverter::~TConverter() = default;
+// The Gerber file goes first, as before the tables and the progress window.
+TConverter::~TConverter() { Input.reset(); }
 
 void TConverter::Convert() {
   try {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "gerber/conversion_options.h"
+#include "gerber/gerber_reading.h"
 #include "gerber/gerber_statement.h"
 #include "gerber/primitive_writer.h"
 
@@ -39,9 +40,10 @@ struct TApertureInForce {
 /// The converter owns its progress window (opened through UI() at construction, so it
 /// runs with the text-mode, the plain or the scripted one), its Gerber file and both
 /// aperture tables, for exactly one conversion.
-class TConverter : public PrimitiveWriter {
+class TConverter : public PrimitiveWriter, public GerberReading {
  private:
-  // First member: destroyed after the file and the tables.
+  // First member: destroyed after the tables and after the file, which the destructor
+  // closes first.
   std::unique_ptr<ProgressWindow> window_;
 
  public:
@@ -104,10 +106,8 @@ class TConverter : public PrimitiveWriter {
   /// command stores it in Settings. Base: nothing.
   virtual void KeepSettings(TSettings& settings) const;
 
-  // The state of the conversion. Extents are Gerber units during the extent pass and
-  // millimetres after it.
-  double CurX = 0.0;  // Gerber units in the extent pass, output units in a drawing pass
-  double CurY = 0.0;
+  // The state of the conversion besides its reading (GerberReading). Extents are
+  // Gerber units during the extent pass and millimetres after it.
   double XMin = 1e38;
   double XMax = -1e38;
   double YMin = 1e38;
@@ -123,10 +123,7 @@ class TConverter : public PrimitiveWriter {
   bool SquareAperture = false;
   std::unique_ptr<TApertureTable> UsedApertures;  // the D-codes the file uses, as edited
   std::unique_ptr<TApertureTable> Apertures;      // the full table
-  bool Incremental = false;                       // G91 in force
   bool Aborted = false;
-  std::unique_ptr<TStatementFile> Input;
-  TGerberStatement Stmt;  // the statement last parsed
 
  protected:
   /// The writer's conversion: RunConversion first, nothing more when Aborted afterwards.
