@@ -76,24 +76,6 @@ class TDxfConverter : public TConverter {
 
   /// Opens Output for writing, without the overwrite question, with a 10 KB buffer.
   void OpenOutput(std::string_view name);
-  /// Moves the drawing so that the leftmost and lowest pads lie on the 2.54 mm grid
-  /// counted from (DxfOffsetX, DxfOffsetY); sets OffsetX and OffsetY (and turns
-  /// PadMinX, PadMinY into the grid remainder). Extents must be millimetres.
-  void DxfOrigin();
-  void DxfHeader();
-  /// The header, the template with its substitutions, and one block per shape in use;
-  /// it ends with the ENTITIES section opened. A template that cannot be opened, or
-  /// read from its first line on, sets Aborted before anything is written; the
-  /// template is copied as it is read, in memory bounded whatever its size.
-  void DxfPrologue();
-
-  // The line formats and entity building blocks.
-  void DxfText(std::string_view s);
-  void DxfPolyline(bool closed);
-  void DxfWidths(double start, double end);
-  void DxfVertex(double x, double y);
-  void DxfBulge(double b);
-  void DxfSeqEnd();
   /// Inserted on layer "0"; scaled by |Scale| unless Scale is 1 within 0.0001.
   void DxfInsert(double x, double y, double scale, std::string_view name);
 
@@ -115,6 +97,24 @@ class TDxfConverter : public TConverter {
   std::string Layer;
 
  private:
+  /// Moves the drawing so that the leftmost and lowest pads lie on the 2.54 mm grid
+  /// counted from (DxfOffsetX, DxfOffsetY); sets OffsetX and OffsetY (and turns
+  /// PadMinX, PadMinY into the grid remainder). Extents must be millimetres.
+  void DxfOrigin();
+  void DxfHeader();
+  /// The header, the template with its substitutions, and one block per shape in use;
+  /// it ends with the ENTITIES section opened. A template that cannot be opened, or
+  /// read from its first line on, sets Aborted before anything is written; the
+  /// template is copied as it is read, in memory bounded whatever its size.
+  void DxfPrologue();
+
+  // The line formats and entity building blocks.
+  void DxfText(std::string_view s);
+  void DxfPolyline(bool closed);
+  void DxfWidths(double start, double end);
+  void DxfVertex(double x, double y);
+  void DxfBulge(double b);
+  void DxfSeqEnd();
   void Group(int code, std::string_view value);
   void RealGroup(int code, double value);
   /// One line of the template into the output: the two substitution lines replaced,
