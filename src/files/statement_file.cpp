@@ -1,12 +1,12 @@
 #include "files/statement_file.h"
 
-#include "files/statement_scanner.h"
+#include "files/statement_splitter.h"
 
 namespace kovran {
 
 std::string TStatementFile::ReadLine() {
   if (!ReadyToRead()) return {};
-  // The scanner reaches the protected buffer through this view of the file.
+  // The splitter reaches the protected buffer through this view of the file.
   struct Source {
     TStatementFile& file;
     std::string_view Buffered() { return file.Buffered(); }
@@ -14,7 +14,7 @@ std::string TStatementFile::ReadLine() {
     bool Failed() const { return file.Failed(); }
     void SetAtEnd(bool atEnd) { file.SetAtEnd(atEnd); }
   } source{*this};
-  return statement_scan::ReadStatement(source);
+  return SplitStatement(source);
 }
 
 }  // namespace kovran

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "files/file_access.h"
-#include "files/statement_scanner.h"
+#include "files/statement_splitter.h"
 #include "files/text_file.h"
 
 namespace kovran {
@@ -14,7 +14,7 @@ TStatementRange::TStatementRange(int fd, std::uint64_t begin, std::uint64_t end)
 
 std::string TStatementRange::ReadLine() {
   if (failed_ || atEnd_) return {};
-  return statement_scan::ReadStatement(*this);
+  return SplitStatement(*this);
 }
 
 bool TStatementRange::Refill() {

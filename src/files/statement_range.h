@@ -10,7 +10,7 @@
 namespace kovran {
 
 /// Reads the bytes [Begin, End) of the file open as Fd by the statement rules of
-/// TStatementFile, End taking the place of the end of the data. Positioned reads leave
+/// SplitStatement, End taking the place of the end of the data. Positioned reads leave
 /// the descriptor's offset alone, so several ranges (and the file object that owns the
 /// descriptor) read one file side by side. Silent, unlike a file object: a read error,
 /// a file that ends before End or a Ctrl-Z inside the range (the file changed since the
@@ -30,7 +30,7 @@ class TStatementRange {
   bool Failed() const { return failed_; }
   bool AtEnd() const { return atEnd_; }
 
-  // The byte source of the statement scanner.
+  // The byte source of SplitStatement.
   std::string_view Buffered() {
     if (bufPos_ == bufLen_ && !Refill()) return {};
     return {buffer_.data() + bufPos_, bufLen_ - bufPos_};

@@ -1,6 +1,7 @@
 #include "gerber/converter.h"
 
 #include <new>
+#include <utility>
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
@@ -22,8 +23,10 @@ constexpr unsigned kAbortPollEvery = 50;
 
 }  // namespace
 
-TConverter::TConverter(std::string_view title, std::string_view fileName)
-    : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))), fileName_(fileName) {
+TConverter::TConverter(std::string_view title, std::string_view fileName, ConversionOptions options)
+    : window_(UI().OpenProgressWindow(10, 2, 60, 15, true, Cut(title, kMaxTitle))),
+      options_(std::move(options)),
+      fileName_(fileName) {
   const SplitName parts = FSplit(FExpand(fileName));
   window_->WriteText(2, 2, 1, "Einlesen der Gerber-Datei: " + parts.Name + parts.Ext);
   try {
@@ -36,7 +39,8 @@ TConverter::TConverter(std::string_view title, std::string_view fileName)
   }
 }
 
-TConverter::~TConverter() = default;
+// The Gerber file goes first, as before the tables and the progress window.
+TConverter::~TConverter() { Input.reset(); }
 
 void TConverter::Convert() {
   try {
@@ -60,30 +64,15 @@ void TConverter::ReportOutOfMemory() {
 
 void TConverter::DiscardOutput() {}
 
+void TConverter::KeepSettings(TSettings& /*settings*/) const {}
+
 bool TConverter::OutputIsInput(std::string_view outputName) {
   if (!SameFile(fileName_, outputName)) return false;
   file_messages::ShowFileError(file_messages::kIsInput, outputName);
   return true;
 }
 
-void TConverter::SelectLayer(bool /*flash*/) {}
-
-void TConverter::FlashTarget(double x, double y, double size) {
-  FlashRing(x, y, size);
-  FlashCross(x, y, size);
-}
-
-// The line width is taken from the half-length, not from Size: 0.1 × 0.475 × Size.
-void TConverter::FlashCross(double x, double y, double size) {
-  const double h = 0.475 * size;
-  const double w = 0.1 * h;
-  DrawLine(x - h, y, x + h, y, w);
-  DrawLine(x, y - h, x, y + h, w);
-}
-
 void TConverter::CheckAbort() { CheckAbortBase(); }
-
-void TConverter::SetSquareAperture(bool /*square*/) {}
 
 void TConverter::CheckAbortBase() {
   Aborted = Aborted || Input->Failed() || window_->ConfirmAbort(kAbortPollEvery);
@@ -94,35 +83,6 @@ void TConverter::CheckAbortBaseTimes(std::uint64_t calls) {
 }
 
 bool TConverter::ParseStatement(std::string_view s) { return kovran::ParseStatement(s, Stmt); }
-
-void TConverter::FlashShape(std::int16_t shape, double x, double y, double size, double sizeY) {
-  switch (static_cast<ApertureShape>(shape)) {
-    case ApertureShape::Octagon:
-      FlashOctagon(x, y, size);
-      break;
-    case ApertureShape::Square:
-      FlashSquare(x, y, size);
-      break;
-    case ApertureShape::Rectangle:
-      FlashRectangle(x, y, size, sizeY);
-      break;
-    case ApertureShape::Passer:
-      FlashTarget(x, y, size);
-      break;
-    case ApertureShape::Isolation:
-      FlashRing(x, y, size);
-      break;
-    case ApertureShape::Thermal:
-      FlashThermal(x, y, size);
-      break;
-    case ApertureShape::Oval:
-      FlashOval(x, y, size, sizeY);
-      break;
-    default:
-      FlashRound(x, y, size);
-      break;  // Round and every unknown code
-  }
-}
 
 TApertureInForce TConverter::SelectApertureInForce(std::int16_t dCode) {
   TApertureInForce aperture;

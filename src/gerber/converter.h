@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "gerber/conversion_options.h"
+#include "gerber/gerber_reading.h"
 #include "gerber/gerber_statement.h"
+#include "gerber/primitive_writer.h"
 
 namespace kovran {
 
@@ -15,6 +18,11 @@ class ProgressWindow;
 struct ExtentChunking;
 class TApertureTable;
 class TStatementFile;
+
+/// The parts of a drawing pass (DrawingPass's mode).
+inline constexpr std::uint8_t kDrawEverything = 0;
+inline constexpr std::uint8_t kDrawLinesOnly = 1;  // lines and arcs
+inline constexpr std::uint8_t kDrawFlashesOnly = 2;
 
 /// The aperture in force in a drawing pass, in output units.
 struct TApertureInForce {
@@ -24,7 +32,7 @@ struct TApertureInForce {
 };
 
 /// A writer is a descendant that sets CoordScale and SizeScale in its constructor,
-/// implements the primitives and ConvertSteps, and adds its output file's failure in
+/// implements the primitives (PrimitiveWriter) and ConvertSteps, and adds its output file's failure in
 /// CheckAbort. Coordinates reaching a primitive are Gerber value × CoordScale plus the
 /// offsets; sizes are millimetres × SizeScale; angles are radians, counter-clockwise
 /// from +X. Once Aborted is set every operation returns at once; nothing clears it.
@@ -32,9 +40,10 @@ struct TApertureInForce {
 /// The converter owns its progress window (opened through UI() at construction, so it
 /// runs with the text-mode, the plain or the scripted one), its Gerber file and both
 /// aperture tables, for exactly one conversion.
-class TConverter {
+class TConverter : public PrimitiveWriter, public GerberReading {
  private:
-  // First member: destroyed after the file and the tables.
+  // First member: destroyed after the tables and after the file, which the destructor
+  // closes first.
   std::unique_ptr<ProgressWindow> window_;
 
  public:
@@ -43,46 +52,21 @@ class TConverter {
   /// opens FileName as the statement file. A missing file has then been reported by the
   /// file object ("Datei %S nicht gefunden !") and Aborted is set. Without memory for
   /// the file: "Nicht genug Speicher !", row 10 "Konversion abgebrochen !", Aborted.
-  TConverter(std::string_view title, std::string_view fileName);
+  TConverter(std::string_view title, std::string_view fileName,
+             ConversionOptions options = CurrentConversionOptions());
   virtual ~TConverter();
   TConverter(const TConverter&) = delete;
   TConverter& operator=(const TConverter&) = delete;
-
-  // The primitive interface, in its fixed order.
 
   /// The whole conversion, the writer's ConvertSteps. When memory runs out on the way
   /// the conversion ends there: the error box "Nicht genug Speicher !", the writer's
   /// DiscardOutput, Aborted and row 10 "Konversion abgebrochen !"; nothing escapes.
   void Convert();
-  /// Mode 0 everything, 1 lines and arcs only, 2 flashes only.
+  /// Mode kDrawEverything, kDrawLinesOnly (lines and arcs) or kDrawFlashesOnly.
   virtual void DrawingPass(std::uint8_t mode);
-  /// True before the flashes of a D03 or G55, false at a D01 and at the start of a
-  /// drawing pass. Base: nothing.
-  virtual void SelectLayer(bool flash);
-  virtual void DrawLine(double x1, double y1, double x2, double y2, double width) = 0;
-  /// Shape Passer. Base: FlashRing, then FlashCross.
-  virtual void FlashTarget(double x, double y, double size);
-  /// Base: a plus sign whose arms span 95 % of Size, drawn 4.75 % of Size wide.
-  virtual void FlashCross(double x, double y, double size);
-  virtual void FlashSquare(double x, double y, double size) = 0;
-  /// Shape Round and every unknown shape code.
-  virtual void FlashRound(double x, double y, double size) = 0;
-  virtual void FlashOctagon(double x, double y, double size) = 0;
-  /// Shape Isolation, and the ring of FlashTarget.
-  virtual void FlashRing(double x, double y, double size) = 0;
-  virtual void FlashThermal(double x, double y, double size) = 0;
-  virtual void FlashRectangle(double x, double y, double sizeX, double sizeY) = 0;
-  /// Counter-clockwise from StartAngle to EndAngle around (CX, CY), with
-  /// 0 ≤ StartAngle < 2π and StartAngle < EndAngle ≤ StartAngle + 2π.
-  virtual void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
-                       double width) = 0;
-  virtual void FlashOval(double x, double y, double sizeX, double sizeY) = 0;
   /// Once per statement of a drawing pass. Base: CheckAbortBase; a writer adds its
   /// output file's Failed.
   virtual void CheckAbort();
-  /// False at the start of a drawing pass, then the new SquareAperture after every
-  /// aperture select (not in mode 2). Base: nothing.
-  virtual void SetSquareAperture(bool square);
 
   /// Aborted := Aborted or the input's Failed or the user's confirmed abort (polled on
   /// every 50th call).
@@ -98,8 +82,6 @@ class TConverter {
   /// The same, a large file read in chunks as Chunking says.
   void ExtentPass(const ExtentChunking& chunking);
 
-  /// The flash of the aperture shape code at (X, Y): the dispatch by shape.
-  void FlashShape(std::int16_t shape, double x, double y, double size, double sizeY);
   /// Looks D-code n up in UsedApertures (a missing one gives width and height
   /// 0.1 × SizeScale, round) and sets ApertureWidth and SquareAperture from it.
   TApertureInForce SelectApertureInForce(std::int16_t dCode);
@@ -118,11 +100,14 @@ class TConverter {
   ProgressWindow& Window() { return *window_; }
   /// The Gerber file name as given to the constructor.
   const std::string& FileName() const { return fileName_; }
+  /// The options the conversion runs with.
+  const ConversionOptions& Options() const { return options_; }
+  /// What the conversion leaves in the settings record once it is over; the convert
+  /// command stores it in Settings. Base: nothing.
+  virtual void KeepSettings(TSettings& settings) const;
 
-  // The state of the conversion. Extents are Gerber units during the extent pass and
-  // millimetres after it.
-  double CurX = 0.0;  // Gerber units in the extent pass, output units in a drawing pass
-  double CurY = 0.0;
+  // The state of the conversion besides its reading (GerberReading). Extents are
+  // Gerber units during the extent pass and millimetres after it.
   double XMin = 1e38;
   double XMax = -1e38;
   double YMin = 1e38;
@@ -138,10 +123,7 @@ class TConverter {
   bool SquareAperture = false;
   std::unique_ptr<TApertureTable> UsedApertures;  // the D-codes the file uses, as edited
   std::unique_ptr<TApertureTable> Apertures;      // the full table
-  bool Incremental = false;                       // G91 in force
   bool Aborted = false;
-  std::unique_ptr<TStatementFile> Input;
-  TGerberStatement Stmt;  // the statement last parsed
 
  protected:
   /// The writer's conversion: RunConversion first, nothing more when Aborted afterwards.
@@ -149,6 +131,8 @@ class TConverter {
   /// After memory ran out inside ConvertSteps: the writer closes what it had open and
   /// removes what must not stay (a panel piece without its record). Base: nothing.
   virtual void DiscardOutput();
+
+  ConversionOptions options_;
 
  private:
   std::string fileName_;

@@ -1,26 +1,23 @@
 // The drawing pass: the file read again from its start, every statement turned into
-// calls of the writer's primitives, in output units.
+// output by the writer's drawing rules, in output units.
+#include "gerber/drawing_pass.h"
+
 #include "files/statement_file.h"
-#include "gerber/converter.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/recent_codes.h"
-#include "settings/settings.h"
 #include "ui/progress_window.h"
 
 namespace kovran {
 
 namespace {
 
-// Mode 0 emits everything.
-constexpr std::uint8_t kModeLines = 1;
-constexpr std::uint8_t kModeFlashes = 2;
-
 class DrawingReading : public GerberPass {
  public:
-  DrawingReading(TConverter& converter, std::uint8_t mode)
+  DrawingReading(TConverter& converter, std::uint8_t mode, DrawingRules& rules)
       : GerberPass(converter, TFrame{converter.CoordScale, converter.OffsetX, converter.OffsetY},
-                   FlashNFlyAllowed()),
-        mode_(mode) {}
+                   converter.Options().FlashNFly),
+        mode_(mode),
+        rules_(rules) {}
 
   void Start() {
     TConverter& c = converter_;
@@ -55,46 +52,64 @@ class DrawingReading : public GerberPass {
       aperture_ = converter_.SelectApertureInForce(dCode);
       inForce_.Add(dCode, aperture_);
     }
-    if (mode_ != kModeFlashes) converter_.SetSquareAperture(converter_.SquareAperture);
+    if (mode_ != kDrawFlashesOnly) converter_.SetSquareAperture(converter_.SquareAperture);
   }
 
   void SelectTraceLayer() override { converter_.SelectLayer(false); }
   void SelectPadLayer() override { converter_.SelectLayer(true); }
-
-  // A statement without coordinates and without arcs draws nothing.
-  void DrawRule(const TMotion& motion) override {
-    const TPassState& state = interpreter_.State();
-    if (!state.DrawMode || (!motion.Moved && motion.ArcCount == 0) || mode_ == kModeFlashes) return;
-    TConverter& c = converter_;
-    if (motion.ArcCount == 0) {
-      c.DrawLine(state.PrevX, state.PrevY, c.CurX, c.CurY, aperture_.Width);
-      return;
-    }
-    for (int n = 0; n < motion.ArcCount; ++n) {
-      const TArc& arc = motion.Arcs[n];
-      c.DrawArc(arc.CX, arc.CY, arc.RX, arc.StartAngle, arc.EndAngle, aperture_.Width);
-    }
-  }
-
-  void FlashRule() override {
-    if (mode_ == kModeLines) return;
-    converter_.FlashShape(aperture_.Shape, converter_.CurX, converter_.CurY, aperture_.Width,
-                          aperture_.Height);
-  }
+  void DrawRule(const TMotion& motion) override { rules_.Draw(interpreter_.State(), motion, aperture_); }
+  void FlashRule() override { rules_.Flash(aperture_); }
 
  private:
   std::uint8_t mode_;
+  DrawingRules& rules_;
   TApertureInForce aperture_;              // before the first select: width 0.1 (output units), round
   RecentCodes<TApertureInForce> inForce_;  // this pass's lookups in UsedApertures
 };
 
+/// Every straight draw, arc and flash to the writer's primitives, as the mode asks.
+class PrimitiveRules : public DrawingRules {
+ public:
+  PrimitiveRules(TConverter& converter, std::uint8_t mode) : converter_(converter), mode_(mode) {}
+
+  // A statement without coordinates and without arcs draws nothing.
+  void Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& aperture) override {
+    if (!state.DrawMode || (!motion.Moved && motion.ArcCount == 0) || mode_ == kDrawFlashesOnly) return;
+    TConverter& c = converter_;
+    if (motion.ArcCount == 0) {
+      c.DrawLine(state.PrevX, state.PrevY, c.CurX, c.CurY, aperture.Width);
+      return;
+    }
+    for (int n = 0; n < motion.ArcCount; ++n) {
+      const TArc& arc = motion.Arcs[n];
+      c.DrawArc(arc.CX, arc.CY, arc.RX, arc.StartAngle, arc.EndAngle, aperture.Width);
+    }
+  }
+
+  void Flash(const TApertureInForce& aperture) override {
+    if (mode_ == kDrawLinesOnly) return;
+    converter_.FlashShape(aperture.Shape, converter_.CurX, converter_.CurY, aperture.Width, aperture.Height);
+  }
+
+ private:
+  TConverter& converter_;
+  std::uint8_t mode_;
+};
+
 }  // namespace
 
-void TConverter::DrawingPass(std::uint8_t mode) {
-  if (Aborted) return;
-  DrawingReading reading(*this, mode);
+void RunDrawingPass(TConverter& converter, std::uint8_t mode, DrawingRules& rules) {
+  if (converter.Aborted) return;
+  DrawingReading reading(converter, mode, rules);
+  converter.BeginPass();
   reading.Start();
   reading.Run();
+  converter.EndPass();
+}
+
+void TConverter::DrawingPass(std::uint8_t mode) {
+  PrimitiveRules rules(*this, mode);
+  RunDrawingPass(*this, mode, rules);
 }
 
 }  // namespace kovran

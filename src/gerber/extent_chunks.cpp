@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <bitset>
 #include <cstring>
 #include <new>
@@ -12,10 +11,10 @@
 
 #include "core/ordered_jobs.h"
 #include "files/file_access.h"
-#include "files/statement_file.h"
 #include "files/statement_range.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/gerber_statement.h"
+#include "gerber/statement_reader.h"
 
 namespace kovran {
 
@@ -66,36 +65,8 @@ PartScan ScanPart(int fd, std::uint64_t from, std::uint64_t to) {
 /// that terminator ends it). InBlock: From lies inside a "%" block. 0 when the data end
 /// comes first or the file cannot be read.
 std::uint64_t FindBoundary(int fd, std::uint64_t from, bool inBlock, std::uint64_t dataEnd) {
-  std::array<char, 4096> buffer;
-  bool started = false;
-  for (std::uint64_t at = from; at < dataEnd;) {
-    const ssize_t got =
-        ReadAt(fd, buffer.data(),
-               static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), dataEnd - at)), at);
-    if (got <= 0) return 0;
-    for (ssize_t i = 0; i < got; ++i) {
-      const char c = buffer[static_cast<std::size_t>(i)];
-      if (inBlock) {
-        inBlock = c != '%';
-        continue;
-      }
-      switch (StatementByteOf(c)) {
-        case StatementByte::Percent:
-          inBlock = true;
-          break;
-        case StatementByte::Significant:
-          started = true;
-          break;
-        case StatementByte::Terminator:
-          if (started) return at + static_cast<std::uint64_t>(i) + 1;
-          break;
-        case StatementByte::Dropped:
-          break;
-      }
-    }
-    at += static_cast<std::uint64_t>(got);
-  }
-  return 0;
+  TStatementRange range(fd, from, dataEnd);
+  return PassStatement(range, inBlock) ? range.Position() : 0;
 }
 
 /// A reading of its own on a chunk's thread.
@@ -126,7 +97,8 @@ class TallyHooks : public InterpretationHooks {
 
 double Other(double v) { return v == 1.0 ? 2.0 : 1.0; }
 
-/// A state that differs from S in every field a chunk's statements set again.
+/// A state that differs from S in every field a chunk's statements set again; the
+/// fields left alone are those the pass compares at the chunk's start.
 TReadingState Varied(TReadingState s) {
   s.CurX = Other(s.CurX);
   s.CurY = Other(s.CurY);
@@ -222,12 +194,12 @@ void ChunkReaders::Read(std::size_t k) {
   TStatementRange input(job_.Fd, job_.Bounds[k], end);
   ChunkReading exact(job_.Guess, job_.Frame, job_.FlashNFly);
   ChunkReading other(Varied(job_.Guess), job_.Frame, job_.FlashNFly);
+  StatementReader reader(input);
   TGerberStatement stmt;
-  std::string text;
   InterpretationHooks none;
-  for (int n = 0; !SameState(exact.interpreter.Snapshot(), other.interpreter.Snapshot()); ++n) {
+  for (int n = 0; exact.interpreter.Snapshot() != other.interpreter.Snapshot(); ++n) {
     if (n == kMaxUnsettled || input.AtEnd() || input.Position() >= end) return;
-    if (ReadStatement(input, stmt, text) != StatementRead::Parsed || input.Failed() || stmt.M == 2) return;
+    if (reader.Next(stmt) != StatementRead::Parsed || input.Failed() || stmt.M == 2) return;
     exact.interpreter.Interpret(stmt, none);
     other.interpreter.Interpret(stmt, none);
   }
@@ -239,7 +211,7 @@ void ChunkReaders::Read(std::size_t k) {
   std::bitset<32768> met;
   while (!input.AtEnd() && input.Position() < end) {
     if (result.Statements % kCancelPollEvery == 0 && cancelled_) return;
-    const StatementRead read = ReadStatement(input, stmt, text);
+    const StatementRead read = reader.Next(stmt);
     if (input.Failed() || read == StatementRead::Unknown) return;
     ++result.Statements;
     if (read == StatementRead::Ended) {

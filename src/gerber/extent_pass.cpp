@@ -11,7 +11,6 @@
 #include "gerber/extent_tally.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/recent_codes.h"
-#include "settings/settings.h"
 #include "ui/progress_window.h"
 
 namespace kovran {
@@ -20,7 +19,8 @@ namespace {
 
 class ExtentReading : public GerberPass {
  public:
-  explicit ExtentReading(TConverter& converter) : GerberPass(converter, TFrame{}, FlashNFlyAllowed()) {}
+  explicit ExtentReading(TConverter& converter)
+      : GerberPass(converter, TFrame{}, converter.Options().FlashNFly) {}
 
   void Start() {
     interpreter_.Start(0.0, 0.0);
@@ -43,7 +43,7 @@ class ExtentReading : public GerberPass {
     }
     if (!Run(bounds.front())) return;
     ChunkReaders chunks({converter_.Input->Descriptor(), bounds, interpreter_.Snapshot(),
-                         interpreter_.Frame(), FlashNFlyAllowed(), empty_},
+                         interpreter_.Frame(), converter_.Options().FlashNFly, empty_},
                         chunking.Threads);
     for (std::size_t k = 0; k < chunks.Count(); ++k) {
       if (!TakeChunk(chunks.Wait(k), bounds[k + 1])) return;
@@ -66,7 +66,7 @@ class ExtentReading : public GerberPass {
       c.PadMinX = c.XMin;
       c.PadMinY = c.YMin;
     }
-    const double mm = Settings.GerberResolution;
+    const double mm = c.Options().Settings.GerberResolution;
     for (double* value : {&c.XMin, &c.YMin, &c.XMax, &c.YMax, &c.PadMinX, &c.PadMinY}) *value *= mm;
   }
 
@@ -94,7 +94,7 @@ class ExtentReading : public GerberPass {
   bool TakeChunk(const ChunkResult& chunk, std::uint64_t end) {
     if (!chunk.Usable) return Run(end);
     if (!Run(chunk.ExactFrom)) return false;
-    if (!SameState(interpreter_.Snapshot(), chunk.StartState)) return Run(end);
+    if (interpreter_.Snapshot() != chunk.StartState) return Run(end);
 
     // The statements as the one reading takes them: indicator and abort test, then the
     // used D-code; only a code met for the first time can change anything.

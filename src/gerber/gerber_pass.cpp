@@ -1,7 +1,5 @@
 #include "gerber/gerber_pass.h"
 
-#include <string>
-
 #include "files/statement_file.h"
 #include "gerber/converter.h"
 #include "ui/progress_window.h"
@@ -15,9 +13,9 @@ GerberPass::GerberPass(TConverter& converter, TFrame frame, bool flashNFly)
 
 bool GerberPass::Run(std::uint64_t stopAt) {
   TStatementFile& input = *converter_.Input;
-  std::string text;
+  StatementReader reader(input);
   while (!Ended() && input.Position() < stopAt) {
-    const StatementRead read = ReadStatement(input, converter_.Stmt, text);
+    const StatementRead read = reader.Next(converter_.Stmt);
     converter_.Window().Spin(kIndicatorX, kIndicatorY, 1, kIndicatorEvery);
     PollAbort();
     if (converter_.Aborted) break;
@@ -26,7 +24,7 @@ bool GerberPass::Run(std::uint64_t stopAt) {
       break;
     }
     if (read == StatementRead::Unknown) {
-      ErrorBox(FormatMessage(kUnknownStatement, text));
+      ErrorBox(FormatMessage(kUnknownStatement, reader.Text()));
       converter_.Aborted = true;
       break;
     }

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <string_view>
 
 #include "gerber/gerber_statement.h"
 #include "gerber/interpretation.h"
+#include "gerber/statement_reader.h"
 
 namespace kovran {
 
@@ -22,27 +22,6 @@ inline constexpr std::string_view kUnknownStatement = "Unbekannter Befehl in Ger
 inline constexpr int kIndicatorX = 47;
 inline constexpr int kIndicatorY = 2;
 inline constexpr unsigned kIndicatorEvery = 32;
-
-enum class StatementRead : std::uint8_t {
-  Parsed,   // Stmt holds the statement
-  Ended,    // an empty statement: the reading ends here
-  Unknown,  // Text holds a statement that does not parse
-};
-
-/// The next statement of Input (a TStatementFile or a TStatementRange): the common one
-/// parsed straight from the input buffer, which spares the statement's copy and a
-/// second scan of its bytes; every other one read, then parsed. Parsing has no effect
-/// beyond Stmt, so the caller may take its other steps before it looks at the result.
-template <typename Input>
-StatementRead ReadStatement(Input& input, TGerberStatement& stmt, std::string& text) {
-  if (const std::size_t used = ParseStatementInPlace(input.Unread(), stmt); used != 0) {
-    input.Skip(used);
-    return StatementRead::Parsed;
-  }
-  text = input.ReadLine();
-  if (text.empty()) return StatementRead::Ended;
-  return ParseStatement(text, stmt) ? StatementRead::Parsed : StatementRead::Unknown;
-}
 
 class GerberPass : public InterpretationHooks {
  public:

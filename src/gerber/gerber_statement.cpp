@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "files/statement_file.h"
+#include "files/statement_splitter.h"
 #include "gerber/digit_run.h"
 
 namespace kovran {

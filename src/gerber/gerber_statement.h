@@ -45,9 +45,9 @@ bool ParseStatement(std::string_view s, TGerberStatement& stmt);
 
 /// The common statement parsed straight from the unread bytes of a Gerber file, without
 /// the statement reader's copy: when the bytes begin with a statement that
-/// TStatementFile::ReadLine would take whole from them (no "%", no dropped byte inside,
+/// SplitStatement would take whole from them (no "%", no dropped byte inside,
 /// its terminator among them) made only of coordinates and codes of one to seven digits,
-/// fills Stmt exactly as ReadLine and ParseStatement would and returns the bytes it
+/// fills Stmt exactly as SplitStatement and ParseStatement would and returns the bytes it
 /// takes, up to and including the terminator. Otherwise, and for a word less than ten
 /// bytes from the end of the bytes, returns 0, and the statement is left to them (Stmt
 /// must then not be used).

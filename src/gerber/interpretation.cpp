@@ -1,6 +1,5 @@
 #include "gerber/interpretation.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace kovran {
@@ -22,20 +21,7 @@ bool ArcGiven(const TPassState& state, const TGerberStatement& stmt) {
   return state.Interp != kLinear && stmt.HasI && stmt.HasJ;
 }
 
-bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 }  // namespace
-
-bool SameState(const TReadingState& a, const TReadingState& b) {
-  const TPassState& p = a.Pass;
-  const TPassState& q = b.Pass;
-  return p.MultiQuadrant == q.MultiQuadrant && p.Interp == q.Interp && p.DrawMode == q.DrawMode &&
-         p.FlashMode == q.FlashMode && SameBits(p.OriginX, q.OriginX) && SameBits(p.OriginY, q.OriginY) &&
-         SameBits(p.PrevX, q.PrevX) && SameBits(p.PrevY, q.PrevY) && SameBits(a.CurX, b.CurX) &&
-         SameBits(a.CurY, b.CurY) && a.Incremental == b.Incremental;
-}
 
 StatementInterpreter::StatementInterpreter(double& curX, double& curY, bool& incremental, TFrame frame,
                                            bool flashNFly)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "gerber/geometry.h"
@@ -16,6 +17,17 @@ inline constexpr std::uint8_t kLinear = 0;
 inline constexpr std::uint8_t kClockwise = 1;
 inline constexpr std::uint8_t kCounterClockwise = 2;
 
+/// A coordinate of the reading state, compared bit for bit: 0 and -0 differ, as they
+/// may in what follows. Reads and writes as the double it holds.
+struct BitExact {
+  double Value = 0.0;
+  constexpr BitExact(double value = 0.0) : Value(value) {}  // NOLINT: stands for a double
+  constexpr operator double() const { return Value; }       // NOLINT
+  friend constexpr bool operator==(BitExact a, BitExact b) {
+    return std::bit_cast<std::uint64_t>(a.Value) == std::bit_cast<std::uint64_t>(b.Value);
+  }
+};
+
 /// Modal state of one reading, besides the converter's CurX, CurY and Incremental.
 /// Coordinates are in the units of the pass's frame.
 struct TPassState {
@@ -23,23 +35,28 @@ struct TPassState {
   std::uint8_t Interp = kLinear;  // of the statement being interpreted only
   bool DrawMode = false;          // exposure on: coordinate moves draw
   bool FlashMode = false;         // the statement flashes at the current point
-  double OriginX = 0.0;           // set by M30, added to absolute coordinates
-  double OriginY = 0.0;
-  double PrevX = 0.0;  // current point at the end of the previous statement
-  double PrevY = 0.0;
+  BitExact OriginX = 0.0;         // set by M30, added to absolute coordinates
+  BitExact OriginY = 0.0;
+  BitExact PrevX = 0.0;  // current point at the end of the previous statement
+  BitExact PrevY = 0.0;
+
+  bool operator==(const TPassState&) const = default;
 };
 
 /// The whole modal state of a reading at a statement boundary: what the next statements'
-/// interpretation depends on.
+/// interpretation depends on. Equal states are equal in every field, bit for bit, so a
+/// field added here is compared without further ado. The chunk readers of the extent
+/// pass vary the fields that statements set again (current and previous point, draw
+/// and flash mode: Varied in extent_chunks.cpp) and take the others as guessed, which
+/// the pass then checks; a new field that statements set again belongs in Varied too.
 struct TReadingState {
   TPassState Pass;
-  double CurX = 0.0;
-  double CurY = 0.0;
+  BitExact CurX = 0.0;
+  BitExact CurY = 0.0;
   bool Incremental = false;
-};
 
-/// Bit for bit: 0 and -0 differ, as they may in what follows.
-bool SameState(const TReadingState& a, const TReadingState& b);
+  bool operator==(const TReadingState&) const = default;
+};
 
 /// How a pass turns Gerber coordinates into its own: value × Scale + offset.
 struct TFrame {

@@ -12,7 +12,6 @@
 #include "platform/os/dos_files.h"
 #include "platform/os/replace_file.h"
 #include "settings/program_exit.h"
-#include "settings/settings.h"
 #include "ui/user_interface.h"
 
 namespace kovran {
@@ -30,12 +29,12 @@ bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::stri
 /// The TOOL file of a Gerber file: its directory and name with ToolExt. In batch mode a
 /// /T name gives its extension (also an empty one), and without wildcards also its
 /// directory and name, so one TOOL file serves every file of the run.
-std::string ToolFileFor(std::string_view gerberName) {
+std::string ToolFileFor(std::string_view gerberName, const ConversionOptions& options) {
   const SplitName gerber = FSplit(gerberName);
   std::string toolName = gerber.Dir + gerber.Name;
-  std::string ext = Settings.ToolExt.Str();
-  if (BatchMode && !ToolFileName.empty()) {
-    const SplitName tool = FSplit(ToolFileName);
+  std::string ext = options.Settings.ToolExt.Str();
+  if (options.Batch && !options.ToolFileName.empty()) {
+    const SplitName tool = FSplit(options.ToolFileName);
     ext = tool.Ext;
     const std::string named = tool.Dir + tool.Name;
     if (!named.empty() && !HasWildcard(named)) toolName = named;
@@ -45,10 +44,10 @@ std::string ToolFileFor(std::string_view gerberName) {
 
 /// The TOOL file that supplies the apertures, or "" for the own table: none with
 /// ToolFormat 0, and none when the user cancels the choice.
-std::string ToolNameFor(std::string_view gerberName) {
-  if (Settings.ToolFormat == 0) return {};
-  std::string toolName = ToolFileFor(gerberName);
-  if (BatchMode) return toolName;
+std::string ToolNameFor(std::string_view gerberName, const ConversionOptions& options) {
+  if (options.Settings.ToolFormat == 0) return {};
+  std::string toolName = ToolFileFor(gerberName, options);
+  if (options.Batch) return toolName;
   std::string wildcard = toolName;
   return UI().ChooseInputFile(wildcard, kToolDialogTitle, kToolHistoryList);
 }
@@ -63,9 +62,9 @@ struct TableFile {
 /// returns the table file that takes the edits: the temporary table then. An
 /// unreadable TOOL file ends a batch run (exit code 3); interactively the own table is
 /// used. A missing or unreadable table is no error here: its D-codes become undefined.
-TableFile LoadTable(std::string_view gerberName, TApertureTable& table) {
-  const std::string ownTable = ProgramDirFile(Settings.ApertureFileName.Str());
-  const std::string toolName = ToolNameFor(gerberName);
+TableFile LoadTable(std::string_view gerberName, const ConversionOptions& options, TApertureTable& table) {
+  const std::string ownTable = ProgramDirFile(options.Settings.ApertureFileName.Str());
+  const std::string toolName = ToolNameFor(gerberName, options);
   if (!toolName.empty()) {
     const std::string tempName = ProgramDirFile(kTempTableName);
     ConvertedToolTable converted(tempName);
@@ -96,17 +95,17 @@ void SaveTable(const TApertureTable& table, const std::string& tableName) {
 void TConverter::RunConversion() {
   if (Aborted) return;
   Apertures = std::make_unique<TApertureTable>();
-  const TableFile table = LoadTable(FileName(), *Apertures);
+  const TableFile table = LoadTable(FileName(), options_, *Apertures);
   const std::string& tableName = table.Name;
   UsedApertures = std::make_unique<TApertureTable>();
   ExtentPass();
   if (Aborted) return;
-  if (BatchMode && AllDefined) return;
+  if (options_.Batch && AllDefined) return;
 
   const UsedListResult list = UI().EditUsedApertures(*UsedApertures, kUsedListTitle);
   // Also after Abbruch: the edits reach the drawing pass; Abbruch only keeps the file.
   MergeApertures(*UsedApertures, *Apertures, Aborted);
-  if (BatchMode || Aborted || list.Command != cmOK || !list.Modified) return;
+  if (options_.Batch || Aborted || list.Command != cmOK || !list.Modified) return;
   // The temporary table is only ever written as a plain file, never through a link.
   if (table.Temporary && !IsPlainFileOrMissing(tableName)) {
     file_messages::ShowFileError(file_messages::kWriteError, tableName);

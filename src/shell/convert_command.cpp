@@ -47,6 +47,7 @@ void ConvertCommand(bool panelMode) {
   if (name.empty()) return;
   std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
   converter->Convert();
+  converter->KeepSettings(Settings);
   converter->Window().WaitForOk();
 }
 
@@ -74,6 +75,7 @@ void BatchConvert() {
     // A file gone since the search is reported by the converter and skipped.
     std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, false);
     converter->Convert();
+    converter->KeepSettings(Settings);
     anyAborted = anyAborted || converter->Aborted;
   }
   if (anyAborted) BatchFail(kConversionAbortedCode, kConversionAborted);

@@ -3,10 +3,10 @@
 #include "writers/bld_converter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "files/record_file.h"
 #include "platform/os/dos_files.h"
-#include "settings/settings.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
 #include "writers/bld_header.h"
@@ -37,13 +37,13 @@ std::uint8_t EditorLayer(std::int32_t layer) {
 
 }  // namespace
 
-TBldConverter::TBldConverter(std::string_view title, std::string_view gerberName)
-    : TConverter(title, gerberName) {
+TBldConverter::TBldConverter(std::string_view title, std::string_view gerberName, ConversionOptions options)
+    : TConverter(title, gerberName, std::move(options)) {
   OffsetX = 0.0;
   OffsetY = 0.0;
-  CoordScale = Settings.GerberResolution;
+  CoordScale = options_.Settings.GerberResolution;
   SizeScale = 1.0;
-  pen_.Layer = EditorLayer(Settings.BldTraceLayer);
+  pen_.Layer = EditorLayer(options_.Settings.BldTraceLayer);
 }
 
 TBldConverter::~TBldConverter() = default;
@@ -62,7 +62,7 @@ void TBldConverter::ConvertSteps() {
   Status(6, kFormatText);
   PrepareDrawing();
   for (const BldRecordBytes& rec : BldHeader.Records()) WriteRecord(rec);
-  DrawingPass(0);
+  DrawingPass(kDrawEverything);
 
   // A write error that the system reports only at closing is a failed output too. Only
   // a whole drawing within the record limit replaces the old file.
@@ -72,7 +72,7 @@ void TBldConverter::ConvertSteps() {
     output_->Commit();
   }
   Aborted = Aborted || output_->Failed();
-  if (!Aborted && !BatchMode) LeaveParametersForEditor();
+  if (!Aborted && !options_.Batch) LeaveParametersForEditor();
   output_.reset();
   Status(kResultRow, Aborted ? kAbortedText : kFinishedText);
 }
@@ -82,7 +82,7 @@ void TBldConverter::DiscardOutput() { output_.reset(); }
 void TBldConverter::OpenOutput() {
   const SplitName gerber = FSplit(FileName());
   std::string name = gerber.Dir + gerber.Name + std::string(kBldExt);
-  if (!BatchMode) {
+  if (!options_.Batch) {
     // The prompt's own line has completed a name without extension and asked before
     // overwriting; "" is Cancel.
     const std::string chosen = UI().AskOutputFile(Window(), name, kBldExt);
@@ -105,13 +105,13 @@ void TBldConverter::PrepareDrawing() {
   if (Aborted) return;
   PadMinX = AlignedPadMin(PadMinX, XMin);
   PadMinY = AlignedPadMin(PadMinY, YMin);
-  OffsetX = Settings.BldOffsetX - XMin - PadMinX;
-  OffsetY = Settings.BldOffsetY - YMin - PadMinY;
+  OffsetX = options_.Settings.BldOffsetX - XMin - PadMinX;
+  OffsetY = options_.Settings.BldOffsetY - YMin - PadMinY;
   const double width = XMax + OffsetX;
   const double height = YMax + OffsetY;
 
   const BldResolution resolution =
-      ChooseEditorResolution(std::max(width, height), Settings.BldEditorResolution);
+      ChooseEditorResolution(std::max(width, height), options_.Settings.BldEditorResolution);
   pen_.EditorUnit = resolution.EditorUnit;
   ProgressWindow& window = Window();
   if (resolution.Steps > 0) {
@@ -145,7 +145,7 @@ void TBldConverter::Status(int row, std::string_view text) {
 }
 
 void TBldConverter::SelectLayer(bool flash) {
-  pen_.Layer = EditorLayer(flash ? Settings.BldPadLayer : Settings.BldTraceLayer);
+  pen_.Layer = EditorLayer(flash ? options_.Settings.BldPadLayer : options_.Settings.BldTraceLayer);
 }
 
 void TBldConverter::CheckAbort() {

@@ -26,7 +26,8 @@ class TBldConverter : public TConverter {
   /// The most records a file holds before the conversion counts as aborted.
   static constexpr std::uint16_t kMaxRecords = 55000;
 
-  TBldConverter(std::string_view title, std::string_view gerberName);
+  TBldConverter(std::string_view title, std::string_view gerberName,
+                ConversionOptions options = CurrentConversionOptions());
   ~TBldConverter() override;
 
   void ConvertSteps() override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "apertures/aperture.h"
 #include "apertures/aperture_table.h"
@@ -12,7 +13,6 @@
 #include "files/text_file.h"
 #include "platform/os/dos_files.h"
 #include "platform/os/program_files.h"
-#include "settings/settings.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
 #include "writers/dxf_format.h"
@@ -51,24 +51,22 @@ std::string StorableUpperCase(std::string_view name) {
   return result;
 }
 
-/// The shapes of the used apertures that get a block: rectangles never, unknown codes
-/// as round.
-std::array<bool, 8> ShapesInUse(const TApertureTable& used) {
-  std::array<bool, 8> shapes{};
+/// The blocks the pads of the used apertures are inserted from.
+std::array<bool, kNoBlock> BlocksInUse(const TApertureTable& used) {
+  std::array<bool, kNoBlock> blocks{};
   for (std::size_t i = 0; i < used.Count(); ++i) {
-    const auto shape = static_cast<std::int16_t>(used.Get(i).Shape);
-    shapes[shape >= 0 && shape <= 7 ? shape : 0] = true;
+    const std::size_t block = BlockOfShape(static_cast<std::int16_t>(used.Get(i).Shape));
+    if (block != kNoBlock) blocks[block] = true;
   }
-  shapes[static_cast<std::size_t>(ApertureShape::Rectangle)] = false;
-  return shapes;
+  return blocks;
 }
 
 }  // namespace
 
-TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName)
-    : TConverter(title, gerberName), Layer(LayerOf(Settings.DxfTraceLayer)) {
+TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName, ConversionOptions options)
+    : TConverter(title, gerberName, std::move(options)), Layer(LayerOf(options_.Settings.DxfTraceLayer)) {
   OffsetX = OffsetY = 0.0;
-  CoordScale = Settings.GerberResolution;
+  CoordScale = options_.Settings.GerberResolution;
   SizeScale = 1.0;
 }
 
@@ -86,7 +84,7 @@ void TDxfConverter::ConvertSteps() {
   if (Aborted) return;
   const SplitName gerber = FSplit(FileName());
   const std::string proposed = gerber.Dir + gerber.Name + std::string(kDxfExt);
-  if (BatchMode) {
+  if (options_.Batch) {
     OpenOutput(proposed);
   } else {
     // The prompt's line has completed a name without extension and asked before
@@ -105,7 +103,7 @@ void TDxfConverter::ConvertSteps() {
     Window().WriteText(2, 6, 1, "Ausgabe-Dateiformat : DXF-Format (AutoCad)");
     DxfOrigin();
     DxfPrologue();
-    DrawingPass(0);
+    DrawingPass(kDrawEverything);
     DxfText("  0\r\nENDSEC\r\n  0\r\nEOF");
     // A write error still in the buffer shows here, once. Only a whole drawing
     // replaces the old file.
@@ -120,6 +118,13 @@ void TDxfConverter::ConvertSteps() {
   Window().WriteText(2, 10, 1, Aborted ? "Konversion abgebrochen !" : "Konversion beendet.");
 }
 
+// The layer names stay upper-cased in the settings, as the drawing names them.
+void TDxfConverter::KeepSettings(TSettings& settings) const {
+  if (!layersUpperCased_) return;
+  settings.DxfTraceLayer = options_.Settings.DxfTraceLayer;
+  settings.DxfPadLayer = options_.Settings.DxfPadLayer;
+}
+
 void TDxfConverter::DiscardOutput() {
   std::vector<TTrackNode>().swap(track_);
   Output.reset();
@@ -129,8 +134,8 @@ void TDxfConverter::DxfOrigin() {
   if (Aborted) return;
   PadMinX = (Frac((PadMinX - XMin) / kGrid) - 1.0) * kGrid;
   PadMinY = (Frac((PadMinY - YMin) / kGrid) - 1.0) * kGrid;
-  OffsetX = Settings.DxfOffsetX - XMin - PadMinX;
-  OffsetY = Settings.DxfOffsetY - YMin - PadMinY;
+  OffsetX = options_.Settings.DxfOffsetX - XMin - PadMinX;
+  OffsetY = options_.Settings.DxfOffsetY - YMin - PadMinY;
 }
 
 void TDxfConverter::DxfHeader() {
@@ -157,7 +162,7 @@ void TDxfConverter::DxfHeader() {
 
 // Compared as written: names a reader would take for one layer are one layer here.
 bool TDxfConverter::OneLayer() const {
-  return LayerOf(Settings.DxfTraceLayer) == LayerOf(Settings.DxfPadLayer);
+  return LayerOf(options_.Settings.DxfTraceLayer) == LayerOf(options_.Settings.DxfPadLayer);
 }
 
 void TDxfConverter::DxfLayerEntries() {
@@ -168,8 +173,9 @@ void TDxfConverter::DxfLayerEntries() {
     Group(62, DxfInt(static_cast<std::uint16_t>(color)));
     Group(6, "CONTINUOUS");
   };
-  entry(Settings.DxfTraceLayer, Settings.DxfTraceColor);
-  if (!OneLayer()) entry(Settings.DxfPadLayer, Settings.DxfPadColor);
+  const TSettings& settings = options_.Settings;
+  entry(settings.DxfTraceLayer, settings.DxfTraceColor);
+  if (!OneLayer()) entry(settings.DxfPadLayer, settings.DxfPadColor);
 }
 
 // Every line is copied but those that begin with "&": the two substitution lines are
@@ -186,7 +192,8 @@ void TDxfConverter::CopyTemplateLine(const std::string& line, std::uint16_t laye
 
 void TDxfConverter::DxfPrologue() {
   if (Aborted) return;
-  const std::array<bool, 8> shapes = UsedApertures ? ShapesInUse(*UsedApertures) : std::array<bool, 8>{};
+  const std::array<bool, kNoBlock> blocks =
+      UsedApertures ? BlocksInUse(*UsedApertures) : std::array<bool, kNoBlock>{};
 
   // The first line is read before anything is written, so a template that cannot be
   // opened or read leaves the output empty; the rest is copied line by line as it is
@@ -199,8 +206,10 @@ void TDxfConverter::DxfPrologue() {
       return;
     }
     DxfHeader();
-    Settings.DxfTraceLayer = StorableUpperCase(Settings.DxfTraceLayer.Str());
-    Settings.DxfPadLayer = StorableUpperCase(Settings.DxfPadLayer.Str());
+    TSettings& settings = options_.Settings;
+    settings.DxfTraceLayer = StorableUpperCase(settings.DxfTraceLayer.Str());
+    settings.DxfPadLayer = StorableUpperCase(settings.DxfPadLayer.Str());
+    layersUpperCased_ = true;
     const std::uint16_t layerCount = OneLayer() ? 2 : 3;
     // An empty file reads as one empty line at its end: it holds no line at all.
     bool more = !(line.empty() && dxp.AtEnd());
@@ -214,43 +223,24 @@ void TDxfConverter::DxfPrologue() {
       }
     }
   }
-  Layer = LayerOf(Settings.DxfPadLayer);
-  DxfBlocks(shapes);
+  Layer = LayerOf(options_.Settings.DxfPadLayer);
+  DxfBlocks(blocks);
   DxfText("  0\r\nENDSEC");
   DxfText("  0\r\nSECTION\r\n  2\r\nENTITIES");
 }
 
 // Each block holds its shape at (0, 0) in size 1, drawn by the writer's own
 // primitives on the pad layer; an INSERT scales it to the pad.
-void TDxfConverter::DxfBlocks(const std::array<bool, 8>& shapes) {
+void TDxfConverter::DxfBlocks(const std::array<bool, kNoBlock>& blocks) {
   DxfText("  0\r\nSECTION\r\n  2\r\nBLOCKS");
   for (std::size_t k = 0; k < ShapeBlockName.size(); ++k) {
-    if (!shapes[k]) continue;
+    if (!blocks[k]) continue;
     DxfText("  0\r\nBLOCK\r\n  8\r\n0\r\n  2");
     DxfText(ShapeBlockName[k]);
     Group(70, DxfInt(kEntryFlags));
     RealGroup(10, 0.0);
     RealGroup(20, 0.0);
-    switch (static_cast<ApertureShape>(k)) {
-      case ApertureShape::Octagon:
-        FlashOctagon(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Square:
-        FlashSquare(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Passer:
-        FlashTarget(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Isolation:
-        FlashRing(0.0, 0.0, 1.0);
-        break;
-      case ApertureShape::Thermal:
-        FlashThermal(0.0, 0.0, 1.0);
-        break;
-      default:
-        FlashRound(0.0, 0.0, 1.0);
-        break;
-    }
+    FlashShape(static_cast<std::int16_t>(k), 0.0, 0.0, 1.0, 1.0);
     DxfText("  0\r\nENDBLK\r\n  8\r\n0");
     hasBlock_[k] = true;
   }

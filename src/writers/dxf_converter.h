@@ -23,6 +23,12 @@ inline constexpr std::string_view kDxfTemplateName = "KOVRAN.DXP";
 /// drawn in place, as is the oval, shape 7).
 inline constexpr std::array<std::string_view, 7> ShapeBlockName = {"RUND",   "ACHTECK", "QUADRAT", "RECT",
                                                                    "PASSER", "RING",    "THERMAL"};
+inline constexpr std::size_t kNoBlock = ShapeBlockName.size();
+
+/// The index into ShapeBlockName of the block that draws a pad of this shape code:
+/// kNoBlock for rectangles and ovals, which are drawn in place; unknown codes flash
+/// round and so take "RUND".
+std::size_t BlockOfShape(std::int16_t shape);
 
 /// One point of a track being collected, in mm, with the aperture in force when it
 /// was added.
@@ -38,16 +44,19 @@ struct TTrackNode {
 /// the output has failed: an aborted drawing ends where the abort happened.
 class TDxfConverter : public TConverter {
  public:
-  TDxfConverter(std::string_view title, std::string_view gerberName);
+  TDxfConverter(std::string_view title, std::string_view gerberName,
+                ConversionOptions options = CurrentConversionOptions());
   ~TDxfConverter() override;
 
   /// RunConversion; the output (batch mode: the Gerber name with ".DXF"; otherwise
   /// the output prompt); the origin, header, template and blocks; the drawing pass;
   /// the trailer. Row 10 tells whether it ended or was aborted.
   void ConvertSteps() override;
-  /// The DXF pass: straight draws merged into one polyline per pen-down run, pads as
-  /// block inserts. Mode is not looked at.
+  /// The shared drawing pass with the DXF rules: straight draws merged into one
+  /// polyline per pen-down run, pads as block inserts. Mode is not looked at.
   void DrawingPass(std::uint8_t mode) override;
+  /// The track still collected is written.
+  void EndPass() override;
   void SelectLayer(bool flash) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void FlashSquare(double x, double y, double size) override;
@@ -61,27 +70,12 @@ class TDxfConverter : public TConverter {
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   /// The converter's abort test, then the output's Failed.
   void CheckAbort() override;
+  /// Once the prologue has upper-cased the layer names (as far as the settings can
+  /// store the capitals), the settings keep them so.
+  void KeepSettings(TSettings& settings) const override;
 
   /// Opens Output for writing, without the overwrite question, with a 10 KB buffer.
   void OpenOutput(std::string_view name);
-  /// Moves the drawing so that the leftmost and lowest pads lie on the 2.54 mm grid
-  /// counted from (DxfOffsetX, DxfOffsetY); sets OffsetX and OffsetY (and turns
-  /// PadMinX, PadMinY into the grid remainder). Extents must be millimetres.
-  void DxfOrigin();
-  void DxfHeader();
-  /// The header, the template with its substitutions, and one block per shape in use;
-  /// it ends with the ENTITIES section opened. A template that cannot be opened, or
-  /// read from its first line on, sets Aborted before anything is written; the
-  /// template is copied as it is read, in memory bounded whatever its size.
-  void DxfPrologue();
-
-  // The line formats and entity building blocks.
-  void DxfText(std::string_view s);
-  void DxfPolyline(bool closed);
-  void DxfWidths(double start, double end);
-  void DxfVertex(double x, double y);
-  void DxfBulge(double b);
-  void DxfSeqEnd();
   /// Inserted on layer "0"; scaled by |Scale| unless Scale is 1 within 0.0001.
   void DxfInsert(double x, double y, double scale, std::string_view name);
 
@@ -103,6 +97,24 @@ class TDxfConverter : public TConverter {
   std::string Layer;
 
  private:
+  /// Moves the drawing so that the leftmost and lowest pads lie on the 2.54 mm grid
+  /// counted from (DxfOffsetX, DxfOffsetY); sets OffsetX and OffsetY (and turns
+  /// PadMinX, PadMinY into the grid remainder). Extents must be millimetres.
+  void DxfOrigin();
+  void DxfHeader();
+  /// The header, the template with its substitutions, and one block per shape in use;
+  /// it ends with the ENTITIES section opened. A template that cannot be opened, or
+  /// read from its first line on, sets Aborted before anything is written; the
+  /// template is copied as it is read, in memory bounded whatever its size.
+  void DxfPrologue();
+
+  // The line formats and entity building blocks.
+  void DxfText(std::string_view s);
+  void DxfPolyline(bool closed);
+  void DxfWidths(double start, double end);
+  void DxfVertex(double x, double y);
+  void DxfBulge(double b);
+  void DxfSeqEnd();
   void Group(int code, std::string_view value);
   void RealGroup(int code, double value);
   /// One line of the template into the output: the two substitution lines replaced,
@@ -111,10 +123,11 @@ class TDxfConverter : public TConverter {
   /// The trace and pad layer names, upper-cased, are one name.
   bool OneLayer() const;
   void DxfLayerEntries();
-  void DxfBlocks(const std::array<bool, 8>& shapes);
+  void DxfBlocks(const std::array<bool, kNoBlock>& blocks);
 
   std::vector<TTrackNode> track_;
-  std::array<bool, 7> hasBlock_{};  // the blocks written by the prologue
+  std::array<bool, kNoBlock> hasBlock_{};  // the blocks written by the prologue
+  bool layersUpperCased_ = false;          // the layer names of options_ are upper-cased
 
  protected:
   /// Drops the track and closes the file as far as it was written.

@@ -1,14 +1,10 @@
-// The DXF writer's drawing pass: the shared interpretation with hooks that merge
-// straight draws into tracks and write pads as block inserts, and the track polylines
-// with their square or tapered round ends.
+// The DXF writer's drawing pass: the shared drawing pass with rules that merge straight
+// draws into tracks and write pads as block inserts, and the track polylines with their
+// square or tapered round ends.
 #include <cmath>
 #include <new>
 
-#include "files/statement_file.h"
-#include "gerber/gerber_pass.h"
-#include "settings/settings.h"
-#include "ui/progress_window.h"
-#include "ui/user_interface.h"
+#include "gerber/drawing_pass.h"
 #include "writers/dxf_converter.h"
 #include "writers/dxf_format.h"
 
@@ -22,40 +18,15 @@ constexpr double kSamePoint = 1e-10;
 constexpr double kTipWidth = 0.3;
 constexpr double kShoulderWidth = 0.85;
 
-class DxfReading : public GerberPass {
+/// The DXF writer's rules: straight draws collected into tracks, pads as inserts.
+class TrackRules : public DrawingRules {
  public:
-  explicit DxfReading(TDxfConverter& converter)
-      : GerberPass(converter, TFrame{converter.CoordScale, converter.OffsetX, converter.OffsetY},
-                   FlashNFlyAllowed()),
-        dxf_(converter) {}
+  explicit TrackRules(TDxfConverter& dxf) : dxf_(dxf) {}
 
-  // Unlike the drawing pass of the other writers: no layer or square-aperture call.
-  void Start() {
-    interpreter_.Start(dxf_.OffsetX, dxf_.OffsetY);
-    dxf_.Input->Rewind();
-    dxf_.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
-    dxf_.SquareAperture = false;
-    dxf_.ApertureWidth = 0.0;
-  }
-
- protected:
-  void PollAbort() override { dxf_.CheckAbort(); }
-
-  // The program-end statement is not drawn at all.
-  bool Admit(const TGerberStatement& stmt) override {
-    if (stmt.M != 2) return true;
-    Finish();
-    return false;
-  }
-
-  void SelectAperture(std::int16_t dCode) override { aperture_ = dxf_.SelectApertureInForce(dCode); }
-  void SelectTraceLayer() override { dxf_.SelectLayer(false); }
-  void SelectPadLayer() override { dxf_.SelectLayer(true); }
-
-  // A straight draw adds to the track; an arc, or a move with the pen up, ends it.
-  void DrawRule(const TMotion& motion) override {
+  // A straight draw adds to the track; an arc, or a move with the pen up, ends it. The
+  // nodes and arcs take the width in force as the converter holds it.
+  void Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& /*aperture*/) override {
     if (!motion.Moved && motion.ArcCount == 0) return;
-    const TPassState& state = interpreter_.State();
     if (!state.DrawMode) {
       dxf_.FlushTrack();
       return;
@@ -73,13 +44,12 @@ class DxfReading : public GerberPass {
     dxf_.AddTrackNode({dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, dxf_.SquareAperture});
   }
 
-  void FlashRule() override {
-    dxf_.DxfFlash(aperture_.Shape, dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, aperture_.Height);
+  void Flash(const TApertureInForce& aperture) override {
+    dxf_.DxfFlash(aperture.Shape, dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, aperture.Height);
   }
 
  private:
   TDxfConverter& dxf_;
-  TApertureInForce aperture_;  // before the first select: round
 };
 
 /// The unit vector from A to B; (1, 0) when they coincide.
@@ -96,12 +66,11 @@ TVec Direction(const TTrackNode& a, const TTrackNode& b) {
 TVec RotateVector(double x, double y, double c, double s) { return {x * c - y * s, x * s + y * c}; }
 
 void TDxfConverter::DrawingPass(std::uint8_t /*mode*/) {
-  if (Aborted) return;
-  DxfReading reading(*this);
-  reading.Start();
-  reading.Run();
-  FlushTrack();
+  TrackRules rules(*this);
+  RunDrawingPass(*this, kDrawEverything, rules);
 }
+
+void TDxfConverter::EndPass() { FlushTrack(); }
 
 void TDxfConverter::AddTrackNode(const TTrackNode& node) {
   if (Aborted) return;
@@ -116,7 +85,7 @@ void TDxfConverter::AddTrackNode(const TTrackNode& node) {
 void TDxfConverter::FlushTrack() {
   if (track_.size() >= 2) {
     const std::string savedLayer = Layer;
-    Layer = DxfNameBytes(Settings.DxfTraceLayer.Str());
+    Layer = DxfNameBytes(options_.Settings.DxfTraceLayer.Str());
     const TTrackNode& first = track_.front();
     const double w1 = first.Width;
     const bool square = first.Square;  // governs both ends

@@ -5,7 +5,6 @@
 
 #include "apertures/aperture.h"
 #include "files/text_file.h"
-#include "settings/settings.h"
 #include "writers/dxf_converter.h"
 #include "writers/dxf_format.h"
 
@@ -74,7 +73,8 @@ void TDxfConverter::DxfInsert(double x, double y, double scale, std::string_view
 }
 
 void TDxfConverter::SelectLayer(bool flash) {
-  Layer = DxfNameBytes(flash ? Settings.DxfPadLayer.Str() : Settings.DxfTraceLayer.Str());
+  const TSettings& settings = options_.Settings;
+  Layer = DxfNameBytes(flash ? settings.DxfPadLayer.Str() : settings.DxfTraceLayer.Str());
 }
 
 void TDxfConverter::CheckAbort() {
@@ -238,24 +238,24 @@ void TDxfConverter::DrawArc(double cx, double cy, double radius, double startAng
   DxfSeqEnd();
 }
 
-void TDxfConverter::DxfFlash(std::int16_t shape, double x, double y, double width, double height) {
+std::size_t BlockOfShape(std::int16_t shape) {
   switch (static_cast<ApertureShape>(shape)) {
     case ApertureShape::Rectangle:
-      FlashRectangle(x, y, width, height);
-      return;
     case ApertureShape::Oval:
-      FlashOval(x, y, width, height);
-      return;
+      return kNoBlock;
     default:
-      break;
+      return shape >= 0 && shape < static_cast<std::int16_t>(kNoBlock) ? static_cast<std::size_t>(shape) : 0;
   }
-  const std::size_t k = shape >= 0 && shape < static_cast<std::int16_t>(ShapeBlockName.size()) ? shape : 0;
-  if (hasBlock_[k]) {
-    DxfInsert(x, y, width, ShapeBlockName[k]);
+}
+
+// Only a flash before any aperture select can name a shape without a block (no used
+// aperture has it): an INSERT would name a block the drawing lacks, so it is drawn.
+void TDxfConverter::DxfFlash(std::int16_t shape, double x, double y, double width, double height) {
+  const std::size_t block = BlockOfShape(shape);
+  if (block != kNoBlock && hasBlock_[block]) {
+    DxfInsert(x, y, width, ShapeBlockName[block]);
   } else {
-    // Only a flash before any aperture select can name a shape without a block (no
-    // used aperture has it): an INSERT would name a block the drawing lacks.
-    FlashShape(static_cast<std::int16_t>(k), x, y, width, height);
+    FlashShape(shape, x, y, width, height);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "writers/ps_converter.h"
 
 #include <numbers>
+#include <utility>
 
 #include "files/file_messages.h"
 #include "files/text_file.h"
@@ -8,7 +9,6 @@
 #include "panel/panel_piece.h"
 #include "platform/os/device.h"
 #include "platform/os/dos_files.h"
-#include "settings/settings.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
 #include "writers/ps_header.h"
@@ -30,10 +30,11 @@ void Row(ProgressWindow& window, int y, std::string_view text) { window.WriteTex
 
 }  // namespace
 
-TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode)
-    : TConverter(title, gerberName), PanelMode(panelMode) {
-  CoordScale = Settings.GerberResolution * kMmToDrawingUnits * Settings.PsScale;
-  SizeScale = kMmToDrawingUnits * Settings.PsScale;
+TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode,
+                           ConversionOptions options)
+    : TConverter(title, gerberName, std::move(options)), PanelMode(panelMode) {
+  CoordScale = options_.Settings.GerberResolution * kMmToDrawingUnits * options_.Settings.PsScale;
+  SizeScale = kMmToDrawingUnits * options_.Settings.PsScale;
   OffsetX = OffsetY = 0.0;
 }
 
@@ -56,10 +57,9 @@ void TPsConverter::Emit(PsProc proc, std::initializer_list<double> operands) {
 
 // The primitive lines of a pass are formatted beside the reading, on a thread of the
 // pipeline's own; they reach the output in their order before the pass returns.
-void TPsConverter::DrawingPass(std::uint8_t mode) {
-  if (Aborted) return;
-  lines_ = std::make_unique<PsLinePipeline>(*Output);
-  TConverter::DrawingPass(mode);
+void TPsConverter::BeginPass() { lines_ = std::make_unique<PsLinePipeline>(*Output); }
+
+void TPsConverter::EndPass() {
   lines_->Finish();
   lines_.reset();
   Output->ReportFailure();
@@ -75,10 +75,10 @@ std::string TPsConverter::OpenOutput() {
   const SplitName gerber = FSplit(FileName());
   const std::string proposed = gerber.Dir + gerber.Name + OutputExt();
   std::string name;
-  if (BatchMode) {
+  if (options_.Batch) {
     name = proposed;
-  } else if (!PanelMode && (Settings.PsTarget == 1 || Settings.PsTarget == 2)) {
-    name = Settings.PsTarget == 1 ? "LPT1" : "LPT2";
+  } else if (!PanelMode && (options_.Settings.PsTarget == 1 || options_.Settings.PsTarget == 2)) {
+    name = options_.Settings.PsTarget == 1 ? "LPT1" : "LPT2";
   } else {
     const std::string chosen = UI().AskOutputFile(Window(), proposed, ".PS");
     if (chosen.empty()) return {};
@@ -112,12 +112,12 @@ void TPsConverter::ConvertSteps() {
   Row(Window(), 6, "Ausgabe-Dateiformat : PostScript");
   SetUpPage();
   WriteHeader();
-  if (Settings.PsInnerDiameter > 0.001) {
+  if (options_.Settings.PsInnerDiameter > 0.001) {
     // Every pad with its hole is painted over the traces.
-    DrawingPass(1);
-    DrawingPass(2);
+    DrawingPass(kDrawLinesOnly);
+    DrawingPass(kDrawFlashesOnly);
   } else {
-    DrawingPass(0);
+    DrawingPass(kDrawEverything);
   }
   WriteTrailer();
   // A write error may show only when the buffer is flushed. An aborted page is dropped
@@ -147,7 +147,7 @@ void TPsConverter::DiscardOutput() {
 
 void TPsConverter::SetUpPage() {
   if (Aborted) return;
-  Page = PsPageSetup(TBoardExtent{XMin, XMax, YMin, YMax}, Settings, PanelMode);
+  Page = PsPageSetup(TBoardExtent{XMin, XMax, YMin, YMax}, options_.Settings, PanelMode);
   OffsetX = Page.OffsetX;
   OffsetY = Page.OffsetY;
   Row(Window(), 7, Page.Centred ? "Ausgabe erfolgt zentriert" : "Ausgabe erfolgt linksbündig");
@@ -157,14 +157,14 @@ void TPsConverter::SetUpPage() {
 void TPsConverter::WriteHeader() {
   if (Aborted) return;
   if (PanelMode) {
-    for (const std::string& line : PsDrawingStartLines(Page, Settings)) Put(line);
+    for (const std::string& line : PsDrawingStartLines(Page, options_.Settings)) Put(line);
     return;
   }
   for (const std::string& line : PsHeadLines(FileName(), Page)) Put(line);
   if (Aborted) return;
   Aborted = !CopyProlog(*Output);
   if (Aborted) return;
-  for (const std::string& line : PsPageLines(Page, Settings)) {
+  for (const std::string& line : PsPageLines(Page, options_.Settings)) {
     Put(line);
     if (Aborted) return;
   }
@@ -189,9 +189,9 @@ void TPsConverter::RecordPiece(const std::string& name) {
   piece.Number = PanelCount;
   piece.Width = Page.BoardWidth;
   piece.Height = Page.BoardHeight;
-  piece.Margin = Settings.PsMargin;
-  piece.Inverse = (Settings.PsOptions & 1) != 0;
-  piece.Mirrored = (Settings.PsOptions & 2) != 0;
+  piece.Margin = options_.Settings.PsMargin;
+  piece.Inverse = (options_.Settings.PsOptions & 1) != 0;
+  piece.Mirrored = (options_.Settings.PsOptions & 2) != 0;
   if (RecordPanelPiece(piece)) return;
   UI().MessageBox(kNoMemory, MessageKind::Warning, mbOK);
   DropPiece(name);

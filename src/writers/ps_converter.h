@@ -27,11 +27,14 @@ enum class PsProc : std::uint8_t;
 /// unrecorded one is deleted.
 class TPsConverter : public TConverter {
  public:
-  TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode);
+  TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode,
+               ConversionOptions options = CurrentConversionOptions());
   ~TPsConverter() override;
 
   void ConvertSteps() override;
-  void DrawingPass(std::uint8_t mode) override;
+  /// The primitive lines of a pass go through a pipeline thread of their own.
+  void BeginPass() override;
+  void EndPass() override;
 
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void FlashSquare(double x, double y, double size) override;

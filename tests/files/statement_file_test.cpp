@@ -1,4 +1,4 @@
-// Gerber statements as the statement file splits them.
+// Gerber statements as the statement file (and the splitter on bytes in memory) splits them.
 #include "files/statement_file.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "file_test_util.h"
 #include "files/file_access.h"
+#include "files/statement_splitter.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +67,14 @@ TEST(StatementFile, SplitsStatements) {
     EXPECT_EQ(file.ReadLine(), "");
     EXPECT_FALSE(file.Failed());
     EXPECT_TRUE(ui.Messages.empty());
+
+    // The same bytes in memory split the same way.
+    StatementBuffer buffer(c.Input);
+    std::vector<std::string> fromMemory;
+    while (!buffer.AtEnd() && fromMemory.size() < c.Statements.size() + 1)
+      fromMemory.push_back(buffer.ReadLine());
+    EXPECT_EQ(fromMemory, c.Statements) << "from memory";
+    EXPECT_EQ(buffer.ReadLine(), "");
   }
 }
 

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@
 #include "engine_fixture.h"
 #include "files/statement_file.h"
 #include "gerber/gerber_statement.h"
+#include "gerber/interpretation.h"
 #include "settings/settings.h"
 
 namespace kovran::test {
@@ -181,6 +184,100 @@ TEST_F(ExtentChunks, BoundsAreStatementBoundariesOfTheOneReading) {
   EXPECT_TRUE(PlanChunks(file.Descriptor(), {100, 200, 1}).empty()) << "one thread reads alone";
   EXPECT_TRUE(PlanChunks(file.Descriptor(), {100, text.size(), 8}).empty()) << "too small to cut";
   EXPECT_TRUE(PlanChunks(-1, {100, 200, 8}).empty());
+}
+
+// The fields of the reading state, each changed alone. Renewed fields are set again by
+// statements, so a chunk read from a guess wrong in one of them must still give usable
+// results, from the end of the statement that sets it again (Text[0, RenewedAt)), which
+// each text makes the last of the renewed fields to be set. Carried fields are taken as
+// guessed and checked by the pass at the chunk's start.
+struct StateField {
+  const char* Name;
+  std::function<void(TReadingState&)> Change;
+  bool Renewed;
+  std::string_view Text;
+  std::uint64_t RenewedAt;
+};
+
+const std::array<StateField, 11> kStateFields{{
+    {"MultiQuadrant", [](TReadingState& s) { s.Pass.MultiQuadrant = true; }, false, {}, 0},
+    {"Interp", [](TReadingState& s) { s.Pass.Interp = kClockwise; }, false, {}, 0},
+    {"DrawMode", [](TReadingState& s) { s.Pass.DrawMode = true; }, true, "X1Y2*X3Y4D02*X5*", 13},
+    {"FlashMode", [](TReadingState& s) { s.Pass.FlashMode = true; }, true, "X1Y2*X3Y4D02*X5*", 13},
+    {"OriginX", [](TReadingState& s) { s.Pass.OriginX = -0.0; }, false, {}, 0},
+    {"OriginY", [](TReadingState& s) { s.Pass.OriginY = -0.0; }, false, {}, 0},
+    {"PrevX", [](TReadingState& s) { s.Pass.PrevX = -0.0; }, true, "X1Y2D02*X3*", 8},
+    {"PrevY", [](TReadingState& s) { s.Pass.PrevY = -0.0; }, true, "X1Y2D02*X3*", 8},
+    {"CurX", [](TReadingState& s) { s.CurX = -0.0; }, true, "Y2D02*X1*Y3*", 9},
+    {"CurY", [](TReadingState& s) { s.CurY = -0.0; }, true, "X1D02*Y2*X3*", 9},
+    {"Incremental", [](TReadingState& s) { s.Incremental = true; }, false, {}, 0},
+}};
+
+// The number of fields of an aggregate: the most initialisers it takes.
+struct AnyField {
+  template <typename T>
+  operator T() const;  // NOLINT: converts to any field's type
+};
+template <typename T, typename... Fields>
+constexpr std::size_t FieldCount() {
+  if constexpr (requires { T{Fields{}..., AnyField{}}; }) {
+    return FieldCount<T, Fields..., AnyField>();
+  } else {
+    return sizeof...(Fields);
+  }
+}
+// A field added to the state must get its row above (TReadingState holds TPassState).
+static_assert(FieldCount<TPassState>() + FieldCount<TReadingState>() - 1 == kStateFields.size());
+
+/// The one reading's state after the statements of Text[0, At), from the start state.
+TReadingState OneReadingAt(std::string_view text, std::uint64_t at, bool flashNFly) {
+  double curX = 0.0;
+  double curY = 0.0;
+  bool incremental = false;
+  StatementInterpreter interpreter(curX, curY, incremental, TFrame{}, flashNFly);
+  interpreter.Start(0.0, 0.0);
+  InterpretationHooks none;
+  std::string_view rest = text.substr(0, at);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('*');
+    TGerberStatement stmt;
+    EXPECT_TRUE(ParseStatement(rest.substr(0, end), stmt)) << rest;
+    interpreter.Interpret(stmt, none);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  return interpreter.Snapshot();
+}
+
+TEST(ReadingState, EveryFieldTakesPartInTheComparisonBitForBit) {
+  for (const StateField& field : kStateFields) {
+    TReadingState changed;
+    field.Change(changed);
+    EXPECT_NE(changed, TReadingState{}) << field.Name;
+    EXPECT_EQ(changed, changed) << field.Name;
+  }
+}
+
+// A chunk whose guess is wrong in a field that statements set again finds the state the
+// one reading has where that field is set again, and its results hold from there on.
+TEST_F(ExtentChunks, AGuessWrongInARenewedFieldIsOvercome) {
+  for (const StateField& field : kStateFields) {
+    if (!field.Renewed) continue;
+    for (bool flashNFly : {false, true}) {
+      SCOPED_TRACE(std::string(field.Name) + (flashNFly ? ", FlashNFly" : ""));
+      const std::string text = std::string(field.Text) + "M02*";
+      const std::string path = WriteGerber(text);
+      TStatementFile file(path, 1, true, false);
+      TReadingState guess = OneReadingAt(text, 0, flashNFly);
+      field.Change(guess);
+      ChunkReaders chunks({file.Descriptor(), {0, text.size()}, guess, TFrame{}, flashNFly, ExtentTally{}},
+                          2);
+      ASSERT_EQ(chunks.Count(), 1u);
+      const ChunkResult& chunk = chunks.Wait(0);
+      ASSERT_TRUE(chunk.Usable);
+      EXPECT_EQ(chunk.ExactFrom, field.RenewedAt);
+      EXPECT_EQ(chunk.StartState, OneReadingAt(text, chunk.ExactFrom, flashNFly));
+    }
+  }
 }
 
 // An abort the user confirms ends the pass as it ends the one reading.

@@ -119,6 +119,36 @@ TEST_F(ConvertCommandTest, BatchConvertsEveryMatchingFileInDirectoryOrderAndEnds
   EXPECT_TRUE(ui.Messages.empty());
 }
 
+// The DXF writer names its layers upper-cased; the settings keep the names so after
+// the run, and a template that cannot be read leaves them as they were.
+TEST_F(ConvertCommandTest, ADxfRunLeavesTheLayerNamesUpperCasedInTheSettings) {
+  struct Case {
+    const char* Name;
+    bool Template;
+    const char* Trace;
+    const char* Pad;
+  };
+  for (const Case& c :
+       {Case{"with template", true, "UNTEN", "AUGEN"}, Case{"without", false, "unten", "augen"}}) {
+    SCOPED_TRACE(c.Name);
+    ResetSettingsAndGlobals();
+    BatchMode = true;
+    Settings.OutputKind = 1;
+    Settings.DxfTraceLayer = "unten";
+    Settings.DxfPadLayer = "augen";
+    if (c.Template) {
+      programDir.Write("KOVRAN.DXP", "&NUM_EBENEN\r\n&EBENENZUORDNUNG\r\n");
+    } else {
+      fs::remove(programDir.File("KOVRAN.DXP"));
+    }
+    work.Write("B.GRB", "D10*X0Y0D03*\r\n");
+    BatchFileArguments = {work.File("B.GRB")};
+    RunBatch();
+    EXPECT_EQ(Settings.DxfTraceLayer.Str(), c.Trace);
+    EXPECT_EQ(Settings.DxfPadLayer.Str(), c.Pad);
+  }
+}
+
 TEST_F(ConvertCommandTest, AFileGoneBeforeItsTurnIsReportedTheRunGoesOnAndEndsWithFour) {
   BatchMode = true;
   for (const char* name : {"A.GRB", "B.GRB", "C.GRB"}) work.Write(name, "D10*X0Y0D03*\r\n");

@@ -136,6 +136,7 @@ void DxfTest::WriteTemplate(const std::vector<std::string>& lines) {
 std::unique_ptr<TDxfConverter> DxfTest::Convert(const std::vector<std::string>& statements) {
   auto dxf = std::make_unique<TDxfConverter>(" Konvertiere Gerber-Daten ", WriteGerber(statements));
   dxf->Convert();
+  dxf->KeepSettings(Settings);  // as the convert command does
   return dxf;
 }
 

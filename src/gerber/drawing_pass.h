@@ -1,0 +1,29 @@
+// DrawingRules and RunDrawingPass: the drawing pass, one reading of the file that turns
+// each statement into output, with the draw and flash rules of the writer.
+#pragma once
+
+#include <cstdint>
+
+#include "gerber/converter.h"
+#include "gerber/interpretation.h"
+
+namespace kovran {
+
+/// What a writer makes of a statement's motion and of a due flash. The pass itself
+/// reads, interprets, selects the apertures and the layers; the rules only draw.
+/// TConverter::DrawingPass uses the rules that hand every straight draw, arc and flash
+/// to the writer's primitives.
+class DrawingRules {
+ public:
+  virtual ~DrawingRules() = default;
+  /// Every statement, after its move (the motion's end is the converter's current point).
+  virtual void Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& aperture) = 0;
+  /// A due flash at the converter's current point, after Draw.
+  virtual void Flash(const TApertureInForce& aperture) = 0;
+};
+
+/// The drawing pass of Converter in Mode: the file read again from its start, in output
+/// units, the interpretation's draw and flash rules given to Rules. Nothing once Aborted.
+void RunDrawingPass(TConverter& converter, std::uint8_t mode, DrawingRules& rules);
+
+}  // namespace kovran
