@@ -251,6 +251,7 @@ Alternated MeasureAlternating(int runs, const std::vector<std::string>& baseArgv
 struct FormatRun {
   Measured Run;
   std::uintmax_t Bytes = 0;
+  bool PastTheLimit = false;  // BLD: the drawing passed the editor's records, the run ended with 4
 };
 
 FormatRun RunFormat(const std::string& kovran, const std::string& formatSwitch, const std::string& ext,
@@ -258,11 +259,15 @@ FormatRun RunFormat(const std::string& kovran, const std::string& formatSwitch, 
   std::string lower = ext;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   FormatRun run;
+  const std::string output = dir + "/BENCH." + ext;
+  fs::remove(output);  // an aborted conversion would leave the one of the size before
   run.Run = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", formatSwitch, gerber},
                     dir + "/kovran-" + lower + ".log", dir);
-  const std::string output = dir + "/BENCH." + ext;
   if (run.Run.Status == 0 && fs::exists(output)) run.Bytes = fs::file_size(output);
-  if (run.Bytes == 0)
+  // A BLD drawing past the editor's record limit ends as aborted (exit 4) and leaves no
+  // file: its time still measures the whole extent pass and the drawing up to the limit.
+  run.PastTheLimit = ext == "BLD" && run.Run.Status == 4 && !fs::exists(output);
+  if (run.Bytes == 0 && !run.PastTheLimit)
     std::fprintf(stderr, "%s run failed: kovran %d (see %s)\n", ext.c_str(), run.Run.Status, dir.c_str());
   return run;
 }
@@ -376,17 +381,16 @@ int main(int argc, char** argv) {
     // The same board to BLD (/KD). A drawing holds at most 55001 records of 37 bytes:
     // past that the conversion ends as aborted after the extent pass read the whole file.
     const FormatRun bld = RunFormat(kovran, "/KD", "BLD", gerber, dir);
-    const std::uintmax_t bldBytes = bld.Bytes;
-    if (bldBytes == 0) {
+    if (bld.Bytes == 0 && !bld.PastTheLimit) {
       ++failures;
       keep = dir;
       continue;
     }
-    const std::uintmax_t records = bldBytes / 37;
-    std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %9llu %6s", inputMB,
+    const std::string records = bld.PastTheLimit ? ">55001" : std::to_string(bld.Bytes / 37);
+    std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %9s %6s", inputMB,
                   static_cast<unsigned long long>(statements), inputMB / bld.Run.Seconds,
                   static_cast<double>(bld.Run.PeakKB) / 1024.0, inputMB / bld.Run.Seconds / baseRate,
-                  static_cast<unsigned long long>(records), records > 55000 ? "yes" : "no");
+                  records.c_str(), bld.PastTheLimit ? "yes" : "no");
     bldRows.emplace_back(row);
   }
   if (!dxfRows.empty()) {
