@@ -43,7 +43,7 @@ struct Control {
   bool isDefault = false;
 };
 
-struct DialogSpec {
+struct DialogLayout {
   std::uint16_t command;
   Rect bounds;
   const char* title;
@@ -80,8 +80,8 @@ Control Button(Rect r, std::string text, std::uint16_t command, bool isDefault =
 Control Ok(Rect r) { return Button(r, "~O~k", tui::cmOK, true); }
 Control Cancel(Rect r) { return Button(r, "Abbruch", tui::cmCancel); }
 
-const std::vector<DialogSpec>& Dialogs() {
-  static const std::vector<DialogSpec> dialogs{
+const std::vector<DialogLayout>& Dialogs() {
+  static const std::vector<DialogLayout> dialogs{
       {cmOptConvert,
        Rect(18, 1, 60, 21),
        " Konversion ",
@@ -256,16 +256,16 @@ void Store(const Binding& b) {
 }  // namespace
 
 bool RunOptionDialog(std::uint16_t command) {
-  const DialogSpec* spec = nullptr;
-  for (const DialogSpec& d : Dialogs())
-    if (d.command == command) spec = &d;
+  const DialogLayout* layout = nullptr;
+  for (const DialogLayout& d : Dialogs())
+    if (d.command == command) layout = &d;
   tui::Application* app = tui::Application::Instance();
-  if (spec == nullptr || app == nullptr) return spec != nullptr;
+  if (layout == nullptr || app == nullptr) return layout != nullptr;
 
-  tui::Dialog dialog(spec->bounds, spec->title);
+  tui::Dialog dialog(layout->bounds, layout->title);
   std::vector<Binding> bindings;
   tui::View* previous = nullptr;
-  for (const Control& control : spec->controls) {
+  for (const Control& control : layout->controls) {
     tui::View* view = dialog.Insert(Build(control, previous));
     if (!std::holds_alternative<std::monostate>(control.field)) bindings.push_back({view, control.field});
     if (control.kind != Kind::Label && control.kind != Kind::History) previous = view;
