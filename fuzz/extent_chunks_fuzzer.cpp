@@ -13,6 +13,7 @@
 
 #include "apertures/aperture_table.h"
 #include "fuzz_support.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/extent_chunks.h"
 #include "platform/os/dos_files.h"
 #include "recording_converter.h"
@@ -39,7 +40,7 @@ Outcome RunPass(const std::string& gerber, const ExtentChunking& chunking) {
     SetUserInterface(&ui);
     ProgressWindow::ResetSharedCounters();
     test::RecordingConverter c(gerber);
-    c.ExtentPass(chunking);
+    ConversionDriver(c).ExtentPass(chunking);
     for (double v : {c.XMin, c.XMax, c.YMin, c.YMax, c.PadMinX, c.PadMinY, c.CurX, c.CurY})
       out.Values.push_back(std::bit_cast<std::uint64_t>(v));
     out.Values.push_back(c.Incremental * 4u + c.AllDefined * 2u + c.Aborted * 1u);

@@ -10,6 +10,7 @@
 #include "core/short_string.h"
 #include "files/file_messages.h"
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
@@ -44,7 +45,8 @@ TConverter::~TConverter() { Input.reset(); }
 
 void TConverter::Convert() {
   try {
-    ConvertSteps();
+    ConversionDriver driver(*this);
+    ConvertSteps(driver);
   } catch (const std::bad_alloc&) {
     ReleaseMemoryReserve();
     DiscardOutput();

@@ -14,12 +14,12 @@
 
 namespace kovran {
 
+class ConversionDriver;
 class ProgressWindow;
-struct ExtentChunking;
 class TApertureTable;
 class TStatementFile;
 
-/// The parts of a drawing pass (DrawingPass's mode).
+/// The parts of a drawing pass (ConversionDriver::DrawingPass's mode).
 inline constexpr std::uint8_t kDrawEverything = 0;
 inline constexpr std::uint8_t kDrawLinesOnly = 1;  // lines and arcs
 inline constexpr std::uint8_t kDrawFlashesOnly = 2;
@@ -58,12 +58,11 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   TConverter(const TConverter&) = delete;
   TConverter& operator=(const TConverter&) = delete;
 
-  /// The whole conversion, the writer's ConvertSteps. When memory runs out on the way
+  /// The whole conversion, the writer's ConvertSteps with a driver over this
+  /// conversion. When memory runs out on the way
   /// the conversion ends there: the error box "Nicht genug Speicher !", the writer's
   /// DiscardOutput, Aborted and row 10 "Konversion abgebrochen !"; nothing escapes.
   void Convert();
-  /// Mode kDrawEverything, kDrawLinesOnly (lines and arcs) or kDrawFlashesOnly.
-  virtual void DrawingPass(std::uint8_t mode);
   /// Once per statement of a drawing pass. Base: CheckAbortBase; a writer adds its
   /// output file's Failed.
   virtual void CheckAbort();
@@ -75,12 +74,6 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   void CheckAbortBaseTimes(std::uint64_t calls);
   /// Parses S into Stmt; false for an unknown command.
   bool ParseStatement(std::string_view s);
-  /// Aperture tables, extent pass, used D-code list, merge and save.
-  void RunConversion();
-  /// Reads the file once: used D-codes and the output window (millimetres afterwards).
-  void ExtentPass();
-  /// The same, a large file read in chunks as Chunking says.
-  void ExtentPass(const ExtentChunking& chunking);
 
   /// Looks D-code n up in UsedApertures (a missing one gives width and height
   /// 0.1 × SizeScale, round) and sets ApertureWidth and SquareAperture from it.
@@ -126,8 +119,9 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   bool Aborted = false;
 
  protected:
-  /// The writer's conversion: RunConversion first, nothing more when Aborted afterwards.
-  virtual void ConvertSteps() = 0;
+  /// The writer's conversion: Driver's RunConversion first, nothing more when Aborted
+  /// afterwards, then the writer's output around the driver's drawing passes.
+  virtual void ConvertSteps(ConversionDriver& driver) = 0;
   /// After memory ran out inside ConvertSteps: the writer closes what it had open and
   /// removes what must not stay (a panel piece without its record). Base: nothing.
   virtual void DiscardOutput();

@@ -3,6 +3,7 @@
 #include "gerber/drawing_pass.h"
 
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/recent_codes.h"
 #include "ui/progress_window.h"
@@ -98,18 +99,19 @@ class PrimitiveRules : public DrawingRules {
 
 }  // namespace
 
-void RunDrawingPass(TConverter& converter, std::uint8_t mode, DrawingRules& rules) {
-  if (converter.Aborted) return;
-  DrawingReading reading(converter, mode, rules);
-  converter.BeginPass();
+void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) {
+  TConverter& c = conversion_;
+  if (c.Aborted) return;
+  DrawingReading reading(c, mode, rules);
+  c.BeginPass();
   reading.Start();
   reading.Run();
-  converter.EndPass();
+  c.EndPass();
 }
 
-void TConverter::DrawingPass(std::uint8_t mode) {
-  PrimitiveRules rules(*this, mode);
-  RunDrawingPass(*this, mode, rules);
+void ConversionDriver::DrawingPass(std::uint8_t mode) {
+  PrimitiveRules rules(conversion_, mode);
+  DrawingPass(mode, rules);
 }
 
 }  // namespace kovran

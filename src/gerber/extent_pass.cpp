@@ -6,6 +6,7 @@
 
 #include "apertures/aperture_table.h"
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/converter.h"
 #include "gerber/extent_chunks.h"
 #include "gerber/extent_tally.h"
@@ -160,16 +161,17 @@ void ShowOutputWindow(TConverter& c) {
 
 }  // namespace
 
-void TConverter::ExtentPass() { ExtentPass(ExtentChunking{}); }
+void ConversionDriver::ExtentPass() { ExtentPass(ExtentChunking{}); }
 
-void TConverter::ExtentPass(const ExtentChunking& chunking) {
-  if (Apertures == nullptr) Apertures = std::make_unique<TApertureTable>();
-  if (UsedApertures == nullptr) UsedApertures = std::make_unique<TApertureTable>();
-  ExtentReading reading(*this);
+void ConversionDriver::ExtentPass(const ExtentChunking& chunking) {
+  TConverter& c = conversion_;
+  if (c.Apertures == nullptr) c.Apertures = std::make_unique<TApertureTable>();
+  if (c.UsedApertures == nullptr) c.UsedApertures = std::make_unique<TApertureTable>();
+  ExtentReading reading(c);
   reading.Start();
   reading.ReadFile(chunking);
   reading.End();
-  if (!Aborted) ShowOutputWindow(*this);
+  if (!c.Aborted) ShowOutputWindow(c);
 }
 
 }  // namespace kovran

@@ -8,6 +8,7 @@
 #include "apertures/tool_file.h"
 #include "apertures/tool_table.h"
 #include "files/file_messages.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/converter.h"
 #include "platform/os/dos_files.h"
 #include "platform/os/replace_file.h"
@@ -92,27 +93,28 @@ void SaveTable(const TApertureTable& table, const std::string& tableName) {
 
 }  // namespace
 
-void TConverter::RunConversion() {
-  if (Aborted) return;
-  Apertures = std::make_unique<TApertureTable>();
-  const TableFile table = LoadTable(FileName(), options_, *Apertures);
+void ConversionDriver::RunConversion() {
+  TConverter& c = conversion_;
+  if (c.Aborted) return;
+  c.Apertures = std::make_unique<TApertureTable>();
+  const TableFile table = LoadTable(c.FileName(), c.Options(), *c.Apertures);
   const std::string& tableName = table.Name;
-  UsedApertures = std::make_unique<TApertureTable>();
+  c.UsedApertures = std::make_unique<TApertureTable>();
   ExtentPass();
-  if (Aborted) return;
-  if (options_.Batch && AllDefined) return;
+  if (c.Aborted) return;
+  if (c.Options().Batch && c.AllDefined) return;
 
-  const UsedListResult list = UI().EditUsedApertures(*UsedApertures, kUsedListTitle);
+  const UsedListResult list = UI().EditUsedApertures(*c.UsedApertures, kUsedListTitle);
   // Also after Abbruch: the edits reach the drawing pass; Abbruch only keeps the file.
-  MergeApertures(*UsedApertures, *Apertures, Aborted);
-  if (options_.Batch || Aborted || list.Command != cmOK || !list.Modified) return;
+  MergeApertures(*c.UsedApertures, *c.Apertures, c.Aborted);
+  if (c.Options().Batch || c.Aborted || list.Command != cmOK || !list.Modified) return;
   // The temporary table is only ever written as a plain file, never through a link.
   if (table.Temporary && !IsPlainFileOrMissing(tableName)) {
     file_messages::ShowFileError(file_messages::kWriteError, tableName);
     return;
   }
   if (FileExists(tableName) && !file_messages::ConfirmOverwrite(tableName)) return;
-  SaveTable(*Apertures, tableName);
+  SaveTable(*c.Apertures, tableName);
 }
 
 }  // namespace kovran

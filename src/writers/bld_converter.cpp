@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/record_file.h"
+#include "gerber/conversion_driver.h"
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
@@ -48,8 +49,8 @@ TBldConverter::TBldConverter(std::string_view title, std::string_view gerberName
 
 TBldConverter::~TBldConverter() = default;
 
-void TBldConverter::ConvertSteps() {
-  RunConversion();
+void TBldConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
   if (Aborted) return;
   OpenOutput();
   Aborted = Aborted || output_ == nullptr || output_->Failed();
@@ -62,7 +63,7 @@ void TBldConverter::ConvertSteps() {
   Status(6, kFormatText);
   PrepareDrawing();
   for (const BldRecordBytes& rec : BldHeader.Records()) WriteRecord(rec);
-  DrawingPass(kDrawEverything);
+  driver.DrawingPass(kDrawEverything);
 
   // A write error that the system reports only at closing is a failed output too. Only
   // a whole drawing within the record limit replaces the old file.

@@ -11,6 +11,7 @@
 #include "core/cp437.h"
 #include "core/short_string.h"
 #include "files/text_file.h"
+#include "gerber/conversion_driver.h"
 #include "platform/os/dos_files.h"
 #include "platform/os/program_files.h"
 #include "ui/progress_window.h"
@@ -79,8 +80,8 @@ void TDxfConverter::OpenOutput(std::string_view name) {
   Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
 }
 
-void TDxfConverter::ConvertSteps() {
-  RunConversion();
+void TDxfConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
   if (Aborted) return;
   const SplitName gerber = FSplit(FileName());
   const std::string proposed = gerber.Dir + gerber.Name + std::string(kDxfExt);
@@ -103,7 +104,7 @@ void TDxfConverter::ConvertSteps() {
     Window().WriteText(2, 6, 1, "Ausgabe-Dateiformat : DXF-Format (AutoCad)");
     DxfOrigin();
     DxfPrologue();
-    DrawingPass(kDrawEverything);
+    DrawTrackPass(driver);
     DxfText("  0\r\nENDSEC\r\n  0\r\nEOF");
     // A write error still in the buffer shows here, once. Only a whole drawing
     // replaces the old file.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "gerber/conversion_driver.h"
 #include "gerber/drawing_pass.h"
 #include "writers/dxf_converter.h"
 #include "writers/dxf_format.h"
@@ -65,9 +66,9 @@ TVec Direction(const TTrackNode& a, const TTrackNode& b) {
 
 TVec RotateVector(double x, double y, double c, double s) { return {x * c - y * s, x * s + y * c}; }
 
-void TDxfConverter::DrawingPass(std::uint8_t /*mode*/) {
+void TDxfConverter::DrawTrackPass(ConversionDriver& driver) {
   TrackRules rules(*this);
-  RunDrawingPass(*this, kDrawEverything, rules);
+  driver.DrawingPass(kDrawEverything, rules);
 }
 
 void TDxfConverter::EndPass() { FlushTrack(); }

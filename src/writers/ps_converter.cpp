@@ -5,6 +5,7 @@
 
 #include "files/file_messages.h"
 #include "files/text_file.h"
+#include "gerber/conversion_driver.h"
 #include "panel/panel_model.h"
 #include "panel/panel_piece.h"
 #include "platform/os/device.h"
@@ -97,8 +98,8 @@ std::string TPsConverter::OpenOutput() {
   return name;
 }
 
-void TPsConverter::ConvertSteps() {
-  RunConversion();
+void TPsConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
   if (Aborted) return;
   const std::string outputName = OpenOutput();
   Aborted = Output == nullptr || Output->Failed();
@@ -114,10 +115,10 @@ void TPsConverter::ConvertSteps() {
   WriteHeader();
   if (options_.Settings.PsInnerDiameter > 0.001) {
     // Every pad with its hole is painted over the traces.
-    DrawingPass(kDrawLinesOnly);
-    DrawingPass(kDrawFlashesOnly);
+    driver.DrawingPass(kDrawLinesOnly);
+    driver.DrawingPass(kDrawFlashesOnly);
   } else {
-    DrawingPass(kDrawEverything);
+    driver.DrawingPass(kDrawEverything);
   }
   WriteTrailer();
   // A write error may show only when the buffer is flushed. An aborted page is dropped

@@ -31,7 +31,7 @@ class TPsConverter : public TConverter {
                ConversionOptions options = CurrentConversionOptions());
   ~TPsConverter() override;
 
-  void ConvertSteps() override;
+  void ConvertSteps(ConversionDriver& driver) override;
   /// The primitive lines of a pass go through a pipeline thread of their own.
   void BeginPass() override;
   void EndPass() override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "gerber/conversion_driver.h"
 #include "ui/progress_window.h"
 
 namespace kovran::test {
@@ -115,10 +116,10 @@ TEST_F(Converter, AUserAbortInTheDrawingPassEndsItAtThatStatement) {
 
 TEST_F(Converter, AGerberFileThatCannotBeReopenedForTheDrawingPassAbortsIt) {
   auto converter = EngineTest::Converter({"X0Y0D02", "X1Y1D01"});
-  converter->RunConversion();
+  ConversionDriver(*converter).RunConversion();
   ASSERT_FALSE(converter->Aborted);
   std::filesystem::remove(dir_.File("BOARD.GRB"));
-  converter->DrawingPass(0);
+  ConversionDriver(*converter).DrawingPass(0);
   EXPECT_TRUE(converter->Aborted);
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Datei " + dir_.File("BOARD.GRB") + " nicht gefunden !");

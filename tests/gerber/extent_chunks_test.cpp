@@ -21,6 +21,7 @@
 #include "apertures/aperture_table.h"
 #include "engine_fixture.h"
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/gerber_statement.h"
 #include "gerber/interpretation.h"
 #include "settings/settings.h"
@@ -100,7 +101,7 @@ class ExtentChunks : public EngineTest {
     RecordingConverter c(path);
     c.Apertures = std::make_unique<TApertureTable>();
     c.Apertures->LoadFromFile(dir_.File("KOVRAN.COD"));
-    c.ExtentPass(chunking);
+    ConversionDriver(c).ExtentPass(chunking);
     PassOutcome out;
     for (double v : {c.XMin, c.XMax, c.YMin, c.YMax, c.PadMinX, c.PadMinY, c.CurX, c.CurY})
       out.Window.push_back(std::bit_cast<std::uint64_t>(v));

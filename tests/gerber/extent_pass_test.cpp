@@ -8,6 +8,7 @@
 
 #include "apertures/aperture_table.h"
 #include "engine_fixture.h"
+#include "gerber/conversion_driver.h"
 #include "settings/settings.h"
 
 namespace kovran::test {
@@ -74,7 +75,7 @@ TEST_F(ExtentPass, StatementsGiveThisWindowAndPadCorner) {
     Settings.GerberResolution = c.resolution;
     Settings.ConvertFlags = c.flashNFly ? 1 : 0;
     auto converter = Converter(c.statements);
-    converter->RunConversion();
+    ConversionDriver(*converter).RunConversion();
     EXPECT_FALSE(converter->Aborted);
     EXPECT_EQ(Window(*converter), c.expected) << "statements: " << Joined(c.statements);
   }
@@ -83,7 +84,7 @@ TEST_F(ExtentPass, StatementsGiveThisWindowAndPadCorner) {
 TEST_F(ExtentPass, ShowsTheWindowInRowsThreeToFive) {
   Settings.GerberResolution = 0.0254;
   auto converter = Converter({"X-100Y0D02", "X492Y-3937D01"});
-  converter->RunConversion();
+  ConversionDriver(*converter).RunConversion();
   EXPECT_EQ(ui_.RowText(3), " Ausgabe-Fenster (mm)");
   EXPECT_EQ(ui_.RowText(4), " Xmin = -2.5       Ymin = -100.0");
   EXPECT_EQ(ui_.RowText(5), " Xmax = 12.5       Ymax = 0.0");

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "gerber/conversion_driver.h"
+
 namespace kovran::test {
 
 RecordingConverter::RecordingConverter(std::string_view fileName, Options options)
@@ -14,11 +16,11 @@ RecordingConverter::RecordingConverter(std::string_view fileName, Options option
   OffsetY = options.OffsetY;
 }
 
-void RecordingConverter::ConvertSteps() {
-  RunConversion();
+void RecordingConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
   for (std::uint8_t mode : modes_) {
     if (Aborted) return;
-    DrawingPass(mode);
+    driver.DrawingPass(mode);
   }
 }
 

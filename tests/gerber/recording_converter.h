@@ -30,7 +30,7 @@ class RecordingConverter : public TConverter {
   explicit RecordingConverter(std::string_view fileName) : RecordingConverter(fileName, Options{}) {}
 
   /// RunConversion, then (unless Aborted) one DrawingPass per mode.
-  void ConvertSteps() override;
+  void ConvertSteps(ConversionDriver& driver) override;
 
   void SelectLayer(bool flash) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;

@@ -13,6 +13,7 @@
 
 #include "apertures/aperture_table.h"
 #include "engine_fixture.h"
+#include "gerber/conversion_driver.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
 
@@ -156,7 +157,7 @@ TEST_F(RunConversion, ATableThatCannotBeWrittenLeavesTheOldFileWholeAndIsReporte
   small.rlim_cur = 100;  // bytes: fewer than the table's 10 records of 27
   auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  converter->RunConversion();
+  ConversionDriver(*converter).RunConversion();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(dir_.Read("KOVRAN.COD"), table);
