@@ -15,22 +15,22 @@ namespace {
 class DrawingReading : public GerberPass {
  public:
   DrawingReading(TConverter& converter, std::uint8_t mode, DrawingRules& rules)
-      : GerberPass(converter, TFrame{converter.CoordScale, converter.OffsetX, converter.OffsetY},
+      : GerberPass(converter,
+                   TFrame{converter.Scale().CoordScale, converter.Scale().OffsetX, converter.Scale().OffsetY},
                    converter.Options().FlashNFly),
         mode_(mode),
         rules_(rules) {}
 
   void Start() {
     TConverter& c = converter_;
-    interpreter_.Start(c.OffsetX, c.OffsetY);
+    interpreter_.Start(c.Scale().OffsetX, c.Scale().OffsetY);
     c.SelectLayer(false);
     c.Input->Rewind();
     // The file object has reported a failed reopening; without this the pass would
     // read nothing and the writer finish as if it had drawn everything.
-    if (c.Input->Failed()) c.Aborted = true;
+    if (c.Input->Failed()) c.Abort();
     c.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
-    c.SquareAperture = false;
-    c.ApertureWidth = 0.0;
+    c.ResetApertureInForce();
     c.SetSquareAperture(false);
   }
 
@@ -53,7 +53,7 @@ class DrawingReading : public GerberPass {
       aperture_ = converter_.SelectApertureInForce(dCode);
       inForce_.Add(dCode, aperture_);
     }
-    if (mode_ != kDrawFlashesOnly) converter_.SetSquareAperture(converter_.SquareAperture);
+    if (mode_ != kDrawFlashesOnly) converter_.SetSquareAperture(converter_.SquareAperture());
   }
 
   void SelectTraceLayer() override { converter_.SelectLayer(false); }
@@ -101,7 +101,7 @@ class PrimitiveRules : public DrawingRules {
 
 void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) {
   TConverter& c = conversion_;
-  if (c.Aborted) return;
+  if (c.Aborted()) return;
   DrawingReading reading(c, mode, rules);
   c.BeginPass();
   reading.Start();

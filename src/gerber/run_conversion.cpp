@@ -95,26 +95,27 @@ void SaveTable(const TApertureTable& table, const std::string& tableName) {
 
 void ConversionDriver::RunConversion() {
   TConverter& c = conversion_;
-  if (c.Aborted) return;
-  c.Apertures = std::make_unique<TApertureTable>();
-  const TableFile table = LoadTable(c.FileName(), c.Options(), *c.Apertures);
+  TConversionTables& tables = c.tables_;
+  if (c.aborted_) return;
+  tables.Apertures = std::make_unique<TApertureTable>();
+  const TableFile table = LoadTable(c.FileName(), c.Options(), *tables.Apertures);
   const std::string& tableName = table.Name;
-  c.UsedApertures = std::make_unique<TApertureTable>();
+  tables.UsedApertures = std::make_unique<TApertureTable>();
   ExtentPass();
-  if (c.Aborted) return;
-  if (c.Options().Batch && c.AllDefined) return;
+  if (c.aborted_) return;
+  if (c.Options().Batch && tables.AllDefined) return;
 
-  const UsedListResult list = UI().EditUsedApertures(*c.UsedApertures, kUsedListTitle);
+  const UsedListResult list = UI().EditUsedApertures(*tables.UsedApertures, kUsedListTitle);
   // Also after Abbruch: the edits reach the drawing pass; Abbruch only keeps the file.
-  MergeApertures(*c.UsedApertures, *c.Apertures, c.Aborted);
-  if (c.Options().Batch || c.Aborted || list.Command != cmOK || !list.Modified) return;
+  MergeApertures(*tables.UsedApertures, *tables.Apertures, c.aborted_);
+  if (c.Options().Batch || c.aborted_ || list.Command != cmOK || !list.Modified) return;
   // The temporary table is only ever written as a plain file, never through a link.
   if (table.Temporary && !IsPlainFileOrMissing(tableName)) {
     file_messages::ShowFileError(file_messages::kWriteError, tableName);
     return;
   }
   if (FileExists(tableName) && !file_messages::ConfirmOverwrite(tableName)) return;
-  SaveTable(*c.Apertures, tableName);
+  SaveTable(*tables.Apertures, tableName);
 }
 
 }  // namespace kovran

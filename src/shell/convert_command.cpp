@@ -76,7 +76,7 @@ void BatchConvert() {
     std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, false);
     converter->Convert();
     converter->KeepSettings(Settings);
-    anyAborted = anyAborted || converter->Aborted;
+    anyAborted = anyAborted || converter->Aborted();
   }
   if (anyAborted) BatchFail(kConversionAbortedCode, kConversionAborted);
   throw ProgramExit{0};

@@ -217,8 +217,8 @@ TEST_F(PsBatch, TheShippedExampleAsksNothing) {
     ScriptedUI ui;
     TPsConverter ps(kConvertTitle, work.File("BOARD.GRB"), false);
     ps.Convert();
-    EXPECT_FALSE(ps.Aborted);
-    EXPECT_TRUE(ps.AllDefined);
+    EXPECT_FALSE(ps.Aborted());
+    EXPECT_TRUE(ps.Tables().AllDefined);
     EXPECT_TRUE(ui.UsedListTitles.empty());
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(ui.FileChoices.empty());

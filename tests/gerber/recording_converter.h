@@ -47,6 +47,9 @@ class RecordingConverter : public TConverter {
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void SetSquareAperture(bool square) override;
 
+  /// The full table, from FileName, for an extent pass without RunConversion.
+  void LoadApertures(const std::string& fileName);
+
   std::vector<std::string> Calls;
   /// The Calls of the kinds named (e.g. {"DrawLine", "FlashRound"}), in order.
   std::vector<std::string> CallsOf(const std::vector<std::string>& names) const;

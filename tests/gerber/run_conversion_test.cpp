@@ -51,7 +51,7 @@ TEST_F(RunConversion, BatchModeWithEveryDCodeDefinedAsksNothing) {
   BatchMode = true;
   const std::string table = dir_.Read("KOVRAN.COD");
   auto converter = Convert({"D10", "X1Y1D03"});
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_TRUE(ui_.UsedListTitles.empty());
   EXPECT_TRUE(ui_.Messages.empty());
   EXPECT_EQ(dir_.Read("KOVRAN.COD"), table);
@@ -69,7 +69,7 @@ TEST_F(RunConversion, BatchModeWithAnUndefinedDCodeShowsTheListButSavesNothing) 
   EXPECT_EQ(dir_.Read("KOVRAN.COD"), table);
   EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 3)");
   TAperture merged;
-  EXPECT_TRUE(converter->Apertures->FindDCode(20, merged));
+  EXPECT_TRUE(converter->Tables().Apertures->FindDCode(20, merged));
   EXPECT_EQ(merged.SizeX, 3.0);
 }
 
@@ -122,7 +122,7 @@ TEST_F(RunConversion, AMissingTableMakesEveryDCodeUndefinedWithoutAMessage) {
   std::filesystem::remove(dir_.File("KOVRAN.COD"));
   BatchMode = true;
   auto converter = Convert({"D10", "X1Y1D03"});
-  EXPECT_FALSE(converter->AllDefined);
+  EXPECT_FALSE(converter->Tables().AllDefined);
   EXPECT_EQ(ui_.UsedListTitles.size(), 1u);  // shown in batch mode, since D10 is undefined
   EXPECT_TRUE(ui_.Messages.empty());
   EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 0)");
@@ -165,7 +165,7 @@ TEST_F(RunConversion, ATableThatCannotBeWrittenLeavesTheOldFileWholeAndIsReporte
   EXPECT_EQ(ui_.Messages[1].Text, "Schreibfehler in Datei " + dir_.File("KOVRAN.COD") + "  !");
   EXPECT_EQ(ui_.Messages[1].Kind, MessageKind::Error);
   EXPECT_EQ(Joined(DirectoryNames(dir_.Path())), "BOARD.GRB | KOVRAN.COD");
-  EXPECT_FALSE(converter->Aborted);  // the conversion itself goes on with the edited table
+  EXPECT_FALSE(converter->Aborted());  // the conversion itself goes on with the edited table
 }
 
 TEST_F(RunConversion, ARewrittenTableKeepsItsHardLinkOwnerAndMode) {
@@ -280,7 +280,7 @@ TEST_F(ToolTable, AToolFileThatCannotBeReadIsReportedAndTheOwnTableUsedInteracti
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Fehler beim  Lesen der\rDatei " + dir_.File("BAD.TOO") + " !");
   EXPECT_EQ(ui_.Messages[0].Kind, MessageKind::Error);
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 1)");
 }
 
