@@ -77,7 +77,7 @@ TableFile LoadTable(std::string_view gerberName, const ConversionOptions& option
       return {tempName, true};
     }
     ErrorBox(FormatMessage(kToolReadError, toolName));
-    BatchFail(kToolExitCode, kToolReadFailure);
+    if (options.Batch) EndBatchRun(kToolExitCode, kToolReadFailure);
   }
   table.LoadFromFile(ownTable);
   return {ownTable, false};

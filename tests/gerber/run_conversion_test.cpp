@@ -329,6 +329,29 @@ TEST_F(ToolTable, BatchModeFindsTheToolFileByTheSlashTRulesAndEndsWithCodeThreeW
   EXPECT_TRUE(ui_.FileChoices.empty());
 }
 
+// The conversion ends a batch run as its options say when it starts, whatever the
+// global says afterwards.
+TEST_F(ToolTable, AnUnreadableToolFileEndsTheRunOnlyWhenTheConversionStartedInBatchMode) {
+  dir_.Write("BOARD.TOO", "no apertures here\r\n");
+  for (const bool batchAtStart : {true, false}) {
+    BatchMode = batchAtStart;
+    ui_.ChosenFiles = {dir_.File("BOARD.TOO")};
+    ui_.Messages.clear();
+    auto converter = Converter({"D10", "X1Y1D03"});
+    BatchMode = !batchAtStart;
+    int code = -1;
+    try {
+      converter->Convert();
+    } catch (const ProgramExit& exit) {
+      code = exit.Code;
+    }
+    EXPECT_EQ(code, batchAtStart ? 3 : -1) << "batch at start " << batchAtStart;
+    EXPECT_EQ(ui_.Messages.size(), 1u) << "batch at start " << batchAtStart;
+    EXPECT_EQ(Joined(Primitives(*converter)), batchAtStart ? "" : "FlashRound(1, 1, 1)")
+        << "batch at start " << batchAtStart;
+  }
+}
+
 TEST_F(ToolTable, BatchModeWithOneNamedToolFileUsesItForEveryGerberFile) {
   BatchMode = true;
   dir_.Write("ALL.TOL", " 0.100, 0.200,  R,  D10\r\n");
