@@ -105,7 +105,7 @@ void ConvertPostScript(const std::string& gerber) {
   ResetPanel();
   const std::string name = fuzz::WorkDir() + "/BOARD.PS";
   std::filesystem::remove(name);
-  auto ps = std::make_unique<TPsConverter>(kTitle, gerber, false);
+  auto ps = std::make_unique<TPsConverter>(kTitle, gerber, PsOutput::Page());
   ps->Convert();
   const bool ended = !ps->Aborted();
   ps.reset();

@@ -31,9 +31,11 @@ void Row(ProgressWindow& window, int y, std::string_view text) { window.WriteTex
 
 }  // namespace
 
-TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode,
+TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, PsOutput output,
                            ConversionOptions options)
-    : TConverter(title, gerberName, std::move(options)), PanelMode(panelMode) {
+    : TConverter(title, gerberName, std::move(options)),
+      PanelMode(output.PanelPiece),
+      pieceNumber_(output.PieceNumber) {
   scale_.CoordScale = options_.Settings.GerberResolution * kMmToDrawingUnits * options_.Settings.PsScale;
   scale_.SizeScale = kMmToDrawingUnits * options_.Settings.PsScale;
   scale_.OffsetX = scale_.OffsetY = 0.0;
@@ -69,7 +71,7 @@ void TPsConverter::EndPass() {
 
 std::string TPsConverter::OutputExt() const {
   // Not cut to a DOS extension: ".N100" would become ".N10" and overwrite piece 10.
-  return PanelMode ? ".N" + std::to_string(PanelCount + 1) : ".PS";
+  return PanelMode ? ".N" + std::to_string(pieceNumber_) : ".PS";
 }
 
 std::string TPsConverter::OpenOutput() {
@@ -185,10 +187,9 @@ void TPsConverter::DropPiece(const std::string& name) {
 }
 
 void TPsConverter::RecordPiece(const std::string& name) {
-  ++PanelCount;  // stays increased even when the record cannot be made
   TPanelPiece piece;
   piece.FileName = FExpand(name);
-  piece.Number = PanelCount;
+  piece.Number = static_cast<std::uint16_t>(pieceNumber_);  // used up even when the record cannot be made
   piece.Width = Page.BoardWidth;
   piece.Height = Page.BoardHeight;
   piece.Margin = options_.Settings.PsMargin;

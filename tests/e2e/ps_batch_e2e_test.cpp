@@ -215,7 +215,7 @@ TEST_F(PsBatch, TheShippedExampleAsksNothing) {
   work.Write("BOARD.TOO", SourceFile("examples/BOARD.TOO"));
   {
     ScriptedUI ui;
-    TPsConverter ps(kConvertTitle, work.File("BOARD.GRB"), false);
+    TPsConverter ps(kConvertTitle, work.File("BOARD.GRB"), PsOutput::Page());
     ps.Convert();
     EXPECT_FALSE(ps.Aborted());
     EXPECT_TRUE(ps.Tables().AllDefined);

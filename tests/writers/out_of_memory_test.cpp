@@ -59,11 +59,11 @@ const std::string kTitle = " Konvertiere Gerber-Daten ";
 const std::vector<WriterCase> kWriters = {
     {"page", "BOARD.PS", false,
      [](int n, const std::string& g) {
-       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, false);
+       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, PsOutput::Page());
      }},
     {"panel piece", "BOARD.N1", true,
      [](int n, const std::string& g) {
-       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, true);
+       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, PsOutput::Piece(NextPieceNumber()));
      }},
     {"DXF", "BOARD.DXF", false,
      [](int n, const std::string& g) { return std::make_unique<Exhausted<TDxfConverter>>(n, kTitle, g); }},

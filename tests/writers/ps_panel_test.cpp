@@ -114,13 +114,28 @@ TEST_F(PsPanel, APieceWhoseFullNameDoesNotFitItsRecordIsNotWritten) {
   const std::string deep = dir_.File(std::string(80, 'd'));
   fs::create_directory(deep);
   const std::string gerber = WriteGerber({"D18", "X0Y0D03"}, std::string(80, 'd') + "/B.GRB");
-  TPsConverter ps(" Konvertiere Gerber-Daten ", gerber, true);
+  TPsConverter ps(" Konvertiere Gerber-Daten ", gerber, PsOutput::Piece(NextPieceNumber()));
   ps.Convert();
   EXPECT_TRUE(ps.Aborted());
   EXPECT_EQ(ui_.MessageTexts(),
             std::vector<std::string>{"Datei " + deep + "/B.N1 kann nicht angelegt werden !"});
   EXPECT_FALSE(fs::exists(deep + "/B.N1"));
   EXPECT_EQ(PanelCount, 0);
+}
+
+// The piece is the one its conversion was started for, whatever the count says since.
+TEST_F(PsPanel, APieceTakesTheNumberItWasStartedWith) {
+  const std::string gerber = WriteGerber({"D18", "X0Y0D03"});
+  TPsConverter ps(" Konvertiere Gerber-Daten ", gerber, PsOutput::Piece(7));
+  PanelCount = 3;
+  ps.Convert();
+  ASSERT_FALSE(ps.Aborted());
+  EXPECT_TRUE(fs::exists(dir_.File("BOARD.N7")));
+  EXPECT_FALSE(fs::exists(dir_.File("BOARD.N4")));
+  ASSERT_NE(PanelPieces, nullptr);
+  EXPECT_EQ(PanelPieceAt(0).FileName, dir_.File("BOARD.N7"));
+  EXPECT_EQ(PanelPieceAt(0).Number, 7);
+  EXPECT_EQ(PanelCount, 7);
 }
 
 TEST_F(PsPanel, TheHundredthPieceIsN100AndLeavesPieceTenAlone) {
