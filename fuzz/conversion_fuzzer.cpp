@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckedConverter converter(gerber, converterOptions);
     converter.Convert();
     CheckCalls(converter);
-    if (!converter.Aborted && (!Finite(converter.XMin) || !Finite(converter.YMax))) std::abort();
+    if (!converter.Aborted() && (!Finite(converter.Extents().XMin) || !Finite(converter.Extents().YMax)))
+      std::abort();
   } catch (const ProgramExit& exit) {
     if (exit.Code != 3 || !BatchMode || Settings.ToolFormat == 0) std::abort();
   }

@@ -13,6 +13,7 @@
 
 #include "apertures/aperture_table.h"
 #include "fuzz_support.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/extent_chunks.h"
 #include "platform/os/dos_files.h"
 #include "recording_converter.h"
@@ -39,12 +40,14 @@ Outcome RunPass(const std::string& gerber, const ExtentChunking& chunking) {
     SetUserInterface(&ui);
     ProgressWindow::ResetSharedCounters();
     test::RecordingConverter c(gerber);
-    c.ExtentPass(chunking);
-    for (double v : {c.XMin, c.XMax, c.YMin, c.YMax, c.PadMinX, c.PadMinY, c.CurX, c.CurY})
+    ConversionDriver(c).ExtentPass(chunking);
+    for (double v : {c.Extents().XMin, c.Extents().XMax, c.Extents().YMin, c.Extents().YMax,
+                     c.Extents().PadMinX, c.Extents().PadMinY, c.CurX, c.CurY})
       out.Values.push_back(std::bit_cast<std::uint64_t>(v));
-    out.Values.push_back(c.Incremental * 4u + c.AllDefined * 2u + c.Aborted * 1u);
-    for (std::size_t i = 0; c.UsedApertures != nullptr && i < c.UsedApertures->Count(); ++i) {
-      const auto record = c.UsedApertures->At(i);
+    out.Values.push_back(c.Incremental * 4u + c.Tables().AllDefined * 2u + c.Aborted() * 1u);
+    for (std::size_t i = 0; c.Tables().UsedApertures != nullptr && i < c.Tables().UsedApertures->Count();
+         ++i) {
+      const auto record = c.Tables().UsedApertures->At(i);
       out.Used.emplace_back(record.begin(), record.end());
     }
   }  // the converter's window prints its rows as it closes

@@ -98,16 +98,16 @@ bool Run(const std::string& gerber, const std::string& output) {
   BldHeader = TBldHeader();
   auto converter = std::make_unique<Converter>(kTitle, gerber);
   converter->Convert();
-  return !converter->Aborted;  // the writer's threads end with it
+  return !converter->Aborted();  // the writer's threads end with it
 }
 
 void ConvertPostScript(const std::string& gerber) {
   ResetPanel();
   const std::string name = fuzz::WorkDir() + "/BOARD.PS";
   std::filesystem::remove(name);
-  auto ps = std::make_unique<TPsConverter>(kTitle, gerber, false);
+  auto ps = std::make_unique<TPsConverter>(kTitle, gerber, PsOutput::Page());
   ps->Convert();
-  const bool ended = !ps->Aborted;
+  const bool ended = !ps->Aborted();
   ps.reset();
   if (!ended) return;
   const std::string text = Output(name);

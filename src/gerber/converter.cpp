@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "apertures/aperture.h"
-#include "apertures/aperture_table.h"
 #include "apertures/tool_io.h"
 #include "core/memory_reserve.h"
 #include "core/short_string.h"
 #include "files/file_messages.h"
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
@@ -31,7 +31,7 @@ TConverter::TConverter(std::string_view title, std::string_view fileName, Conver
   window_->WriteText(2, 2, 1, "Einlesen der Gerber-Datei: " + parts.Name + parts.Ext);
   try {
     Input = std::make_unique<TStatementFile>(fileName, kBulkBufKB, true, false);
-    Aborted = Input->Failed();
+    aborted_ = Input->Failed();
   } catch (const std::bad_alloc&) {
     // No Input: every step returns at once, as Aborted is set.
     ReportOutOfMemory();
@@ -44,7 +44,8 @@ TConverter::~TConverter() { Input.reset(); }
 
 void TConverter::Convert() {
   try {
-    ConvertSteps();
+    ConversionDriver driver(*this);
+    ConvertSteps(driver);
   } catch (const std::bad_alloc&) {
     ReleaseMemoryReserve();
     DiscardOutput();
@@ -55,7 +56,7 @@ void TConverter::Convert() {
 }
 
 void TConverter::ReportOutOfMemory() {
-  Aborted = true;
+  aborted_ = true;
   const bool held = MemoryReserveHeld();
   ReleaseMemoryReserve();
   ErrorBox(kOutOfMemoryText);
@@ -75,11 +76,11 @@ bool TConverter::OutputIsInput(std::string_view outputName) {
 void TConverter::CheckAbort() { CheckAbortBase(); }
 
 void TConverter::CheckAbortBase() {
-  Aborted = Aborted || Input->Failed() || window_->ConfirmAbort(kAbortPollEvery);
+  aborted_ = aborted_ || Input->Failed() || window_->ConfirmAbort(kAbortPollEvery);
 }
 
 void TConverter::CheckAbortBaseTimes(std::uint64_t calls) {
-  Aborted = Aborted || Input->Failed() || window_->ConfirmAbortTimes(kAbortPollEvery, calls);
+  aborted_ = aborted_ || Input->Failed() || window_->ConfirmAbortTimes(kAbortPollEvery, calls);
 }
 
 bool TConverter::ParseStatement(std::string_view s) { return kovran::ParseStatement(s, Stmt); }
@@ -87,13 +88,13 @@ bool TConverter::ParseStatement(std::string_view s) { return kovran::ParseStatem
 TApertureInForce TConverter::SelectApertureInForce(std::int16_t dCode) {
   TApertureInForce aperture;
   TAperture rec;
-  if (UsedApertures != nullptr && UsedApertures->FindDCode(dCode, rec)) {
-    aperture.Width = rec.SizeX * SizeScale;
-    aperture.Height = rec.SizeY * SizeScale;
+  if (tables_.UsedApertures != nullptr && tables_.UsedApertures->FindDCode(dCode, rec)) {
+    aperture.Width = rec.SizeX * scale_.SizeScale;
+    aperture.Height = rec.SizeY * scale_.SizeScale;
     aperture.Shape = static_cast<std::int16_t>(rec.Shape);
   } else {
     // After a complete extent pass every used D-code is in the table: a fallback only.
-    aperture.Width = aperture.Height = 0.1 * SizeScale;
+    aperture.Width = aperture.Height = 0.1 * scale_.SizeScale;
     aperture.Shape = static_cast<std::int16_t>(ApertureShape::Round);
   }
   UseApertureInForce(aperture);
@@ -101,8 +102,13 @@ TApertureInForce TConverter::SelectApertureInForce(std::int16_t dCode) {
 }
 
 void TConverter::UseApertureInForce(const TApertureInForce& aperture) {
-  SquareAperture = aperture.Shape == static_cast<std::int16_t>(ApertureShape::Square);
-  ApertureWidth = aperture.Width;
+  squareAperture_ = aperture.Shape == static_cast<std::int16_t>(ApertureShape::Square);
+  apertureWidth_ = aperture.Width;
+}
+
+void TConverter::ResetApertureInForce() {
+  squareAperture_ = false;
+  apertureWidth_ = 0.0;
 }
 
 }  // namespace kovran

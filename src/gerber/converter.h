@@ -8,18 +8,18 @@
 #include <string_view>
 
 #include "gerber/conversion_options.h"
+#include "gerber/conversion_state.h"
 #include "gerber/gerber_reading.h"
 #include "gerber/gerber_statement.h"
 #include "gerber/primitive_writer.h"
 
 namespace kovran {
 
+class ConversionDriver;
 class ProgressWindow;
-struct ExtentChunking;
-class TApertureTable;
 class TStatementFile;
 
-/// The parts of a drawing pass (DrawingPass's mode).
+/// The parts of a drawing pass (ConversionDriver::DrawingPass's mode).
 inline constexpr std::uint8_t kDrawEverything = 0;
 inline constexpr std::uint8_t kDrawLinesOnly = 1;  // lines and arcs
 inline constexpr std::uint8_t kDrawFlashesOnly = 2;
@@ -31,11 +31,11 @@ struct TApertureInForce {
   std::int16_t Shape = 0;  // the record's shape code (any value; unknown ones flash round)
 };
 
-/// A writer is a descendant that sets CoordScale and SizeScale in its constructor,
-/// implements the primitives (PrimitiveWriter) and ConvertSteps, and adds its output file's failure in
-/// CheckAbort. Coordinates reaching a primitive are Gerber value × CoordScale plus the
-/// offsets; sizes are millimetres × SizeScale; angles are radians, counter-clockwise
-/// from +X. Once Aborted is set every operation returns at once; nothing clears it.
+/// A writer is a descendant that sets its TOutputScale in its constructor (and its
+/// offsets before it draws), implements the primitives (PrimitiveWriter) and
+/// ConvertSteps, and adds its output file's failure in CheckAbort. Angles are radians,
+/// counter-clockwise from +X. Once Aborted is set every operation returns at once;
+/// nothing clears it.
 ///
 /// The converter owns its progress window (opened through UI() at construction, so it
 /// runs with the text-mode, the plain or the scripted one), its Gerber file and both
@@ -58,12 +58,11 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   TConverter(const TConverter&) = delete;
   TConverter& operator=(const TConverter&) = delete;
 
-  /// The whole conversion, the writer's ConvertSteps. When memory runs out on the way
+  /// The whole conversion, the writer's ConvertSteps with a driver over this
+  /// conversion. When memory runs out on the way
   /// the conversion ends there: the error box "Nicht genug Speicher !", the writer's
   /// DiscardOutput, Aborted and row 10 "Konversion abgebrochen !"; nothing escapes.
   void Convert();
-  /// Mode kDrawEverything, kDrawLinesOnly (lines and arcs) or kDrawFlashesOnly.
-  virtual void DrawingPass(std::uint8_t mode);
   /// Once per statement of a drawing pass. Base: CheckAbortBase; a writer adds its
   /// output file's Failed.
   virtual void CheckAbort();
@@ -75,12 +74,6 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   void CheckAbortBaseTimes(std::uint64_t calls);
   /// Parses S into Stmt; false for an unknown command.
   bool ParseStatement(std::string_view s);
-  /// Aperture tables, extent pass, used D-code list, merge and save.
-  void RunConversion();
-  /// Reads the file once: used D-codes and the output window (millimetres afterwards).
-  void ExtentPass();
-  /// The same, a large file read in chunks as Chunking says.
-  void ExtentPass(const ExtentChunking& chunking);
 
   /// Looks D-code n up in UsedApertures (a missing one gives width and height
   /// 0.1 × SizeScale, round) and sets ApertureWidth and SquareAperture from it.
@@ -106,36 +99,46 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   /// command stores it in Settings. Base: nothing.
   virtual void KeepSettings(TSettings& settings) const;
 
-  // The state of the conversion besides its reading (GerberReading). Extents are
-  // Gerber units during the extent pass and millimetres after it.
-  double XMin = 1e38;
-  double XMax = -1e38;
-  double YMin = 1e38;
-  double YMax = -1e38;
-  double OffsetX = 0.0;  // output units, added to every absolute coordinate of a drawing pass
-  double OffsetY = 0.0;
-  double PadMinX = 0.0;  // lower left of the flash points (millimetres); XMin, YMin without flashes
-  double PadMinY = 0.0;
-  double SizeScale = 1.0;      // aperture millimetres to output units
-  double CoordScale = 1.0;     // Gerber units to output units
-  double ApertureWidth = 0.0;  // current aperture's SizeX × SizeScale
-  bool AllDefined = true;      // every used D-code has a defined aperture
-  bool SquareAperture = false;
-  std::unique_ptr<TApertureTable> UsedApertures;  // the D-codes the file uses, as edited
-  std::unique_ptr<TApertureTable> Apertures;      // the full table
-  bool Aborted = false;
+  /// An error or the user's confirmed abort ended the conversion.
+  bool Aborted() const { return aborted_; }
+  /// Sets Aborted; nothing clears it.
+  void Abort() { aborted_ = true; }
+  /// The output window and pad corner the extent pass found.
+  const TOutputWindow& Extents() const { return extents_; }
+  /// The writer's scale and offsets.
+  const TOutputScale& Scale() const { return scale_; }
+  /// The aperture tables, once the conversion driver has made them.
+  const TConversionTables& Tables() const { return tables_; }
+  /// The current aperture's SizeX × SizeScale in a drawing pass.
+  double ApertureWidth() const { return apertureWidth_; }
+  /// The current aperture is square, in a drawing pass.
+  bool SquareAperture() const { return squareAperture_; }
+  /// ApertureWidth 0 and SquareAperture false, as a drawing pass starts.
+  void ResetApertureInForce();
 
  protected:
-  /// The writer's conversion: RunConversion first, nothing more when Aborted afterwards.
-  virtual void ConvertSteps() = 0;
+  /// The writer's conversion: Driver's RunConversion first, nothing more when Aborted
+  /// afterwards, then the writer's output around the driver's drawing passes.
+  virtual void ConvertSteps(ConversionDriver& driver) = 0;
   /// After memory ran out inside ConvertSteps: the writer closes what it had open and
   /// removes what must not stay (a panel piece without its record). Base: nothing.
   virtual void DiscardOutput();
 
   ConversionOptions options_;
+  // The state of the conversion besides its reading (GerberReading), which the driver
+  // fills and the writer adjusts. Extents are Gerber units during the extent pass and
+  // millimetres after it.
+  TOutputWindow extents_;
+  TOutputScale scale_;
+  TConversionTables tables_;
+  bool aborted_ = false;
 
  private:
+  friend class ConversionDriver;
+
   std::string fileName_;
+  double apertureWidth_ = 0.0;
+  bool squareAperture_ = false;
 };
 
 }  // namespace kovran

@@ -3,6 +3,7 @@
 #include "gerber/drawing_pass.h"
 
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/recent_codes.h"
 #include "ui/progress_window.h"
@@ -14,22 +15,22 @@ namespace {
 class DrawingReading : public GerberPass {
  public:
   DrawingReading(TConverter& converter, std::uint8_t mode, DrawingRules& rules)
-      : GerberPass(converter, TFrame{converter.CoordScale, converter.OffsetX, converter.OffsetY},
+      : GerberPass(converter,
+                   TFrame{converter.Scale().CoordScale, converter.Scale().OffsetX, converter.Scale().OffsetY},
                    converter.Options().FlashNFly),
         mode_(mode),
         rules_(rules) {}
 
   void Start() {
     TConverter& c = converter_;
-    interpreter_.Start(c.OffsetX, c.OffsetY);
+    interpreter_.Start(c.Scale().OffsetX, c.Scale().OffsetY);
     c.SelectLayer(false);
     c.Input->Rewind();
     // The file object has reported a failed reopening; without this the pass would
     // read nothing and the writer finish as if it had drawn everything.
-    if (c.Input->Failed()) c.Aborted = true;
+    if (c.Input->Failed()) c.Abort();
     c.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
-    c.SquareAperture = false;
-    c.ApertureWidth = 0.0;
+    c.ResetApertureInForce();
     c.SetSquareAperture(false);
   }
 
@@ -52,7 +53,7 @@ class DrawingReading : public GerberPass {
       aperture_ = converter_.SelectApertureInForce(dCode);
       inForce_.Add(dCode, aperture_);
     }
-    if (mode_ != kDrawFlashesOnly) converter_.SetSquareAperture(converter_.SquareAperture);
+    if (mode_ != kDrawFlashesOnly) converter_.SetSquareAperture(converter_.SquareAperture());
   }
 
   void SelectTraceLayer() override { converter_.SelectLayer(false); }
@@ -98,18 +99,19 @@ class PrimitiveRules : public DrawingRules {
 
 }  // namespace
 
-void RunDrawingPass(TConverter& converter, std::uint8_t mode, DrawingRules& rules) {
-  if (converter.Aborted) return;
-  DrawingReading reading(converter, mode, rules);
-  converter.BeginPass();
+void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) {
+  TConverter& c = conversion_;
+  if (c.Aborted()) return;
+  DrawingReading reading(c, mode, rules);
+  c.BeginPass();
   reading.Start();
   reading.Run();
-  converter.EndPass();
+  c.EndPass();
 }
 
-void TConverter::DrawingPass(std::uint8_t mode) {
-  PrimitiveRules rules(*this, mode);
-  RunDrawingPass(*this, mode, rules);
+void ConversionDriver::DrawingPass(std::uint8_t mode) {
+  PrimitiveRules rules(conversion_, mode);
+  DrawingPass(mode, rules);
 }
 
 }  // namespace kovran

@@ -1,5 +1,6 @@
-// DrawingRules and RunDrawingPass: the drawing pass, one reading of the file that turns
-// each statement into output, with the draw and flash rules of the writer.
+// DrawingRules: what a writer makes of the draws and flashes of a drawing pass (the
+// pass, one reading of the file that turns each statement into output, is
+// ConversionDriver::DrawingPass).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@ namespace kovran {
 
 /// What a writer makes of a statement's motion and of a due flash. The pass itself
 /// reads, interprets, selects the apertures and the layers; the rules only draw.
-/// TConverter::DrawingPass uses the rules that hand every straight draw, arc and flash
-/// to the writer's primitives.
+/// ConversionDriver::DrawingPass without rules of the writer's uses the rules that hand
+/// every straight draw, arc and flash to the writer's primitives.
 class DrawingRules {
  public:
   virtual ~DrawingRules() = default;
@@ -21,9 +22,5 @@ class DrawingRules {
   /// A due flash at the converter's current point, after Draw.
   virtual void Flash(const TApertureInForce& aperture) = 0;
 };
-
-/// The drawing pass of Converter in Mode: the file read again from its start, in output
-/// units, the interpretation's draw and flash rules given to Rules. Nothing once Aborted.
-void RunDrawingPass(TConverter& converter, std::uint8_t mode, DrawingRules& rules);
 
 }  // namespace kovran

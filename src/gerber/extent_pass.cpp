@@ -6,6 +6,7 @@
 
 #include "apertures/aperture_table.h"
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/converter.h"
 #include "gerber/extent_chunks.h"
 #include "gerber/extent_tally.h"
@@ -19,15 +20,19 @@ namespace {
 
 class ExtentReading : public GerberPass {
  public:
-  explicit ExtentReading(TConverter& converter)
-      : GerberPass(converter, TFrame{}, converter.Options().FlashNFly) {}
+  /// Extents, Tables and Aborted are the converter's own, which the pass fills.
+  ExtentReading(TConverter& converter, TOutputWindow& extents, TConversionTables& tables, bool& aborted)
+      : GerberPass(converter, TFrame{}, converter.Options().FlashNFly),
+        extents_(extents),
+        tables_(tables),
+        aborted_(aborted) {}
 
   void Start() {
     interpreter_.Start(0.0, 0.0);
-    tally_.XMin = converter_.XMin;
-    tally_.XMax = converter_.XMax;
-    tally_.YMin = converter_.YMin;
-    tally_.YMax = converter_.YMax;
+    tally_.XMin = extents_.XMin;
+    tally_.XMax = extents_.XMax;
+    tally_.YMin = extents_.YMin;
+    tally_.YMax = extents_.YMax;
     empty_ = tally_;
     converter_.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
   }
@@ -54,20 +59,20 @@ class ExtentReading : public GerberPass {
   /// The window and pad corner into millimetres; a file without a draw or flash gets
   /// zeros, and one without flashes the window's lower left as pad corner.
   void End() {
-    TConverter& c = converter_;
-    c.XMin = tally_.XMin;
-    c.XMax = tally_.XMax;
-    c.YMin = tally_.YMin;
-    c.YMax = tally_.YMax;
-    c.PadMinX = tally_.PadMinX;
-    c.PadMinY = tally_.PadMinY;
-    if (!tally_.AnyExtent) c.XMin = c.XMax = c.YMin = c.YMax = 0.0;
+    TOutputWindow& e = extents_;
+    e.XMin = tally_.XMin;
+    e.XMax = tally_.XMax;
+    e.YMin = tally_.YMin;
+    e.YMax = tally_.YMax;
+    e.PadMinX = tally_.PadMinX;
+    e.PadMinY = tally_.PadMinY;
+    if (!tally_.AnyExtent) e.XMin = e.XMax = e.YMin = e.YMax = 0.0;
     if (!tally_.FlashSeen) {
-      c.PadMinX = c.XMin;
-      c.PadMinY = c.YMin;
+      e.PadMinX = e.XMin;
+      e.PadMinY = e.YMin;
     }
-    const double mm = c.Options().Settings.GerberResolution;
-    for (double* value : {&c.XMin, &c.YMin, &c.XMax, &c.YMax, &c.PadMinX, &c.PadMinY}) *value *= mm;
+    const double mm = converter_.Options().Settings.GerberResolution;
+    for (double* value : {&e.XMin, &e.YMin, &e.XMax, &e.YMax, &e.PadMinX, &e.PadMinY}) *value *= mm;
   }
 
  protected:
@@ -104,7 +109,7 @@ class ExtentReading : public GerberPass {
       if (!PassOver(index + 1 - passed)) return false;
       passed = index + 1;
       AddUsed(code);
-      if (converter_.Aborted) return false;
+      if (aborted_) return false;
     }
     if (!PassOver(chunk.Statements - passed)) return false;
     tally_.Merge(chunk.Tally);
@@ -122,7 +127,7 @@ class ExtentReading : public GerberPass {
     TConverter& c = converter_;
     c.Window().SpinTimes(kIndicatorX, kIndicatorY, 1, kIndicatorEvery, statements);
     c.CheckAbortBaseTimes(statements);
-    return !c.Aborted;
+    return !c.Aborted();
   }
 
   // A code that AddUsedAperture has once added without an abort stays in UsedApertures,
@@ -130,10 +135,13 @@ class ExtentReading : public GerberPass {
   // Codes below 10 (and none, -1) are no apertures; AddUsedAperture passes them over.
   void AddUsed(std::int16_t dCode) {
     if (dCode < 10 || added_.Find(dCode) != nullptr) return;
-    AddUsedAperture(dCode, *converter_.UsedApertures, *converter_.Apertures, converter_.AllDefined,
-                    converter_.Aborted);
-    if (!converter_.Aborted) added_.Add(dCode, true);
+    AddUsedAperture(dCode, *tables_.UsedApertures, *tables_.Apertures, tables_.AllDefined, aborted_);
+    if (!aborted_) added_.Add(dCode, true);
   }
+
+  TOutputWindow& extents_;
+  TConversionTables& tables_;
+  bool& aborted_;
 
   ExtentTally tally_;
   ExtentTally empty_;        // the tally before the first statement
@@ -147,29 +155,32 @@ void WriteWindowValue(ProgressWindow& window, int x, int y, double value) {
 
 void ShowOutputWindow(TConverter& c) {
   ProgressWindow& window = c.Window();
+  const TOutputWindow& e = c.Extents();
   window.WriteText(2, 3, 2, "Ausgabe-Fenster (mm)");
   window.WriteText(2, 4, 1, "Xmin =");
-  WriteWindowValue(window, 9, 4, c.XMin);
+  WriteWindowValue(window, 9, 4, e.XMin);
   window.WriteText(20, 4, 1, "Ymin =");
-  WriteWindowValue(window, 27, 4, c.YMin);
+  WriteWindowValue(window, 27, 4, e.YMin);
   window.WriteText(2, 5, 1, "Xmax =");
-  WriteWindowValue(window, 9, 5, c.XMax);
+  WriteWindowValue(window, 9, 5, e.XMax);
   window.WriteText(20, 5, 1, "Ymax =");
-  WriteWindowValue(window, 27, 5, c.YMax);
+  WriteWindowValue(window, 27, 5, e.YMax);
 }
 
 }  // namespace
 
-void TConverter::ExtentPass() { ExtentPass(ExtentChunking{}); }
+void ConversionDriver::ExtentPass() { ExtentPass(ExtentChunking{}); }
 
-void TConverter::ExtentPass(const ExtentChunking& chunking) {
-  if (Apertures == nullptr) Apertures = std::make_unique<TApertureTable>();
-  if (UsedApertures == nullptr) UsedApertures = std::make_unique<TApertureTable>();
-  ExtentReading reading(*this);
+void ConversionDriver::ExtentPass(const ExtentChunking& chunking) {
+  TConverter& c = conversion_;
+  TConversionTables& tables = c.tables_;
+  if (tables.Apertures == nullptr) tables.Apertures = std::make_unique<TApertureTable>();
+  if (tables.UsedApertures == nullptr) tables.UsedApertures = std::make_unique<TApertureTable>();
+  ExtentReading reading(c, c.extents_, tables, c.aborted_);
   reading.Start();
   reading.ReadFile(chunking);
   reading.End();
-  if (!Aborted) ShowOutputWindow(*this);
+  if (!c.aborted_) ShowOutputWindow(c);
 }
 
 }  // namespace kovran

@@ -18,14 +18,14 @@ bool GerberPass::Run(std::uint64_t stopAt) {
     const StatementRead read = reader.Next(converter_.Stmt);
     converter_.Window().Spin(kIndicatorX, kIndicatorY, 1, kIndicatorEvery);
     PollAbort();
-    if (converter_.Aborted) break;
+    if (converter_.Aborted()) break;
     if (read == StatementRead::Ended) {
       done_ = true;
       break;
     }
     if (read == StatementRead::Unknown) {
       ErrorBox(FormatMessage(kUnknownStatement, reader.Text()));
-      converter_.Aborted = true;
+      converter_.Abort();
       break;
     }
     if (Admit(converter_.Stmt)) interpreter_.Interpret(converter_.Stmt, *this);
@@ -33,6 +33,6 @@ bool GerberPass::Run(std::uint64_t stopAt) {
   return !Ended();
 }
 
-bool GerberPass::Ended() const { return done_ || converter_.Aborted || converter_.Input->AtEnd(); }
+bool GerberPass::Ended() const { return done_ || converter_.Aborted() || converter_.Input->AtEnd(); }
 
 }  // namespace kovran

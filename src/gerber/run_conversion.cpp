@@ -8,6 +8,7 @@
 #include "apertures/tool_file.h"
 #include "apertures/tool_table.h"
 #include "files/file_messages.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/converter.h"
 #include "platform/os/dos_files.h"
 #include "platform/os/replace_file.h"
@@ -76,7 +77,7 @@ TableFile LoadTable(std::string_view gerberName, const ConversionOptions& option
       return {tempName, true};
     }
     ErrorBox(FormatMessage(kToolReadError, toolName));
-    BatchFail(kToolExitCode, kToolReadFailure);
+    if (options.Batch) EndBatchRun(kToolExitCode, kToolReadFailure);
   }
   table.LoadFromFile(ownTable);
   return {ownTable, false};
@@ -92,27 +93,29 @@ void SaveTable(const TApertureTable& table, const std::string& tableName) {
 
 }  // namespace
 
-void TConverter::RunConversion() {
-  if (Aborted) return;
-  Apertures = std::make_unique<TApertureTable>();
-  const TableFile table = LoadTable(FileName(), options_, *Apertures);
+void ConversionDriver::RunConversion() {
+  TConverter& c = conversion_;
+  TConversionTables& tables = c.tables_;
+  if (c.aborted_) return;
+  tables.Apertures = std::make_unique<TApertureTable>();
+  const TableFile table = LoadTable(c.FileName(), c.Options(), *tables.Apertures);
   const std::string& tableName = table.Name;
-  UsedApertures = std::make_unique<TApertureTable>();
+  tables.UsedApertures = std::make_unique<TApertureTable>();
   ExtentPass();
-  if (Aborted) return;
-  if (options_.Batch && AllDefined) return;
+  if (c.aborted_) return;
+  if (c.Options().Batch && tables.AllDefined) return;
 
-  const UsedListResult list = UI().EditUsedApertures(*UsedApertures, kUsedListTitle);
+  const UsedListResult list = UI().EditUsedApertures(*tables.UsedApertures, kUsedListTitle);
   // Also after Abbruch: the edits reach the drawing pass; Abbruch only keeps the file.
-  MergeApertures(*UsedApertures, *Apertures, Aborted);
-  if (options_.Batch || Aborted || list.Command != cmOK || !list.Modified) return;
+  MergeApertures(*tables.UsedApertures, *tables.Apertures, c.aborted_);
+  if (c.Options().Batch || c.aborted_ || list.Command != cmOK || !list.Modified) return;
   // The temporary table is only ever written as a plain file, never through a link.
   if (table.Temporary && !IsPlainFileOrMissing(tableName)) {
     file_messages::ShowFileError(file_messages::kWriteError, tableName);
     return;
   }
   if (FileExists(tableName) && !file_messages::ConfirmOverwrite(tableName)) return;
-  SaveTable(*Apertures, tableName);
+  SaveTable(*tables.Apertures, tableName);
 }
 
 }  // namespace kovran

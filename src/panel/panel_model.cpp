@@ -14,7 +14,10 @@ std::unique_ptr<TRecordCollection> PanelPieces;
 std::uint16_t PanelCount = 0;
 std::unique_ptr<TPanelLayout> PanelLayout;
 
+int NextPieceNumber() { return PanelCount + 1; }
+
 bool RecordPanelPiece(const TPanelPiece& piece) {
+  PanelCount = piece.Number;
   if (PanelPieces == nullptr) {
     PanelPieces =
         std::make_unique<TRecordCollection>(static_cast<std::uint16_t>(TPanelPiece::kRecordSize), kkString);

@@ -18,9 +18,12 @@ class TRecordCollection;
 /// duplicate keys allowed. Null until the first panel conversion succeeds.
 extern std::unique_ptr<TRecordCollection> PanelPieces;
 
-/// Pieces converted since the start or the last ResetPanel; the next piece file gets
-/// the extension ".N" followed by PanelCount + 1.
+/// The number of the last piece recorded (or tried) since the start or the last
+/// ResetPanel; the next piece file gets the extension ".N" followed by PanelCount + 1.
 extern std::uint16_t PanelCount;
+
+/// PanelCount + 1: the number of the piece a panel conversion starting now makes.
+int NextPieceNumber();
 
 /// One placed board as the panel output reads it: the piece as placed (Width and
 /// Height its cells in mm, PosX and PosY its lower-left corner on the sheet, Rotated)
@@ -43,8 +46,9 @@ class TPanelLayout {
 };
 extern std::unique_ptr<TPanelLayout> PanelLayout;
 
-/// Creates PanelPieces when it does not exist yet and inserts `piece`. False when no
-/// memory is left for the record; nothing is inserted then.
+/// PanelCount := the piece's Number, then creates PanelPieces when it does not exist yet
+/// and inserts `piece`. False when no memory is left for the record; nothing is
+/// inserted then, and the number stays used up all the same.
 bool RecordPanelPiece(const TPanelPiece& piece);
 
 /// The piece at `index` of PanelPieces (0 ≤ index < its Count()).

@@ -12,7 +12,7 @@ namespace kovran {
 /// board as placed, Width and Height then being its cells on the sheet.
 struct TPanelPiece {
   std::string FileName;      // full name of the piece file: the key; at most 79 bytes
-  std::uint16_t Number = 0;  // PanelCount after it was increased for this piece
+  std::uint16_t Number = 0;  // counted from 1 since the last ResetPanel
   double Width = 0.0;        // mm: extent in X × PsScale, without margins
   double Height = 0.0;       // mm: extent in Y × PsScale
   double PosX = 0.0;         // mm: lower-left corner of the board's area on the sheet

@@ -6,7 +6,10 @@
 namespace kovran {
 
 void BatchFail(std::uint16_t code, std::string_view text) {
-  if (!BatchMode) return;
+  if (BatchMode) EndBatchRun(code, text);
+}
+
+void EndBatchRun(std::uint16_t code, std::string_view text) {
   ExitMessage = Cut(text, kMaxText);
   throw ProgramExit{code};
 }

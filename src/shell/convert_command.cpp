@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gerber/converter.h"
+#include "panel/panel_model.h"
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
@@ -36,7 +37,8 @@ std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view ti
     case 2:
       return std::make_unique<TBldConverter>(title, fileName);
     default:
-      return std::make_unique<TPsConverter>(title, fileName, panelMode);
+      return std::make_unique<TPsConverter>(
+          title, fileName, panelMode ? PsOutput::Piece(NextPieceNumber()) : PsOutput::Page());
   }
 }
 
@@ -76,7 +78,7 @@ void BatchConvert() {
     std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, false);
     converter->Convert();
     converter->KeepSettings(Settings);
-    anyAborted = anyAborted || converter->Aborted;
+    anyAborted = anyAborted || converter->Aborted();
   }
   if (anyAborted) BatchFail(kConversionAbortedCode, kConversionAborted);
   throw ProgramExit{0};

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/record_file.h"
+#include "gerber/conversion_driver.h"
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
@@ -39,21 +40,21 @@ std::uint8_t EditorLayer(std::int32_t layer) {
 
 TBldConverter::TBldConverter(std::string_view title, std::string_view gerberName, ConversionOptions options)
     : TConverter(title, gerberName, std::move(options)) {
-  OffsetX = 0.0;
-  OffsetY = 0.0;
-  CoordScale = options_.Settings.GerberResolution;
-  SizeScale = 1.0;
+  scale_.OffsetX = 0.0;
+  scale_.OffsetY = 0.0;
+  scale_.CoordScale = options_.Settings.GerberResolution;
+  scale_.SizeScale = 1.0;
   pen_.Layer = EditorLayer(options_.Settings.BldTraceLayer);
 }
 
 TBldConverter::~TBldConverter() = default;
 
-void TBldConverter::ConvertSteps() {
-  RunConversion();
-  if (Aborted) return;
+void TBldConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
+  if (aborted_) return;
   OpenOutput();
-  Aborted = Aborted || output_ == nullptr || output_->Failed();
-  if (Aborted) {
+  aborted_ = aborted_ || output_ == nullptr || output_->Failed();
+  if (aborted_) {
     Status(kResultRow, kAbortedText);
     return;
   }
@@ -62,19 +63,19 @@ void TBldConverter::ConvertSteps() {
   Status(6, kFormatText);
   PrepareDrawing();
   for (const BldRecordBytes& rec : BldHeader.Records()) WriteRecord(rec);
-  DrawingPass(kDrawEverything);
+  driver.DrawingPass(kDrawEverything);
 
   // A write error that the system reports only at closing is a failed output too. Only
   // a whole drawing within the record limit replaces the old file.
-  if (Aborted) {
+  if (aborted_) {
     output_->Close();
   } else {
     output_->Commit();
   }
-  Aborted = Aborted || output_->Failed();
-  if (!Aborted && !options_.Batch) LeaveParametersForEditor();
+  aborted_ = aborted_ || output_->Failed();
+  if (!aborted_ && !options_.Batch) LeaveParametersForEditor();
   output_.reset();
-  Status(kResultRow, Aborted ? kAbortedText : kFinishedText);
+  Status(kResultRow, aborted_ ? kAbortedText : kFinishedText);
 }
 
 void TBldConverter::DiscardOutput() { output_.reset(); }
@@ -87,7 +88,7 @@ void TBldConverter::OpenOutput() {
     // overwriting; "" is Cancel.
     const std::string chosen = UI().AskOutputFile(Window(), name, kBldExt);
     if (chosen.empty()) {
-      Aborted = true;
+      aborted_ = true;
       return;
     }
     SplitName parts = FSplit(FExpand(chosen));
@@ -102,13 +103,13 @@ void TBldConverter::OpenOutput() {
 }
 
 void TBldConverter::PrepareDrawing() {
-  if (Aborted) return;
-  PadMinX = AlignedPadMin(PadMinX, XMin);
-  PadMinY = AlignedPadMin(PadMinY, YMin);
-  OffsetX = options_.Settings.BldOffsetX - XMin - PadMinX;
-  OffsetY = options_.Settings.BldOffsetY - YMin - PadMinY;
-  const double width = XMax + OffsetX;
-  const double height = YMax + OffsetY;
+  if (aborted_) return;
+  extents_.PadMinX = AlignedPadMin(extents_.PadMinX, extents_.XMin);
+  extents_.PadMinY = AlignedPadMin(extents_.PadMinY, extents_.YMin);
+  scale_.OffsetX = options_.Settings.BldOffsetX - extents_.XMin - extents_.PadMinX;
+  scale_.OffsetY = options_.Settings.BldOffsetY - extents_.YMin - extents_.PadMinY;
+  const double width = extents_.XMax + scale_.OffsetX;
+  const double height = extents_.YMax + scale_.OffsetY;
 
   const BldResolution resolution =
       ChooseEditorResolution(std::max(width, height), options_.Settings.BldEditorResolution);
@@ -129,10 +130,10 @@ void TBldConverter::PrepareDrawing() {
 }
 
 void TBldConverter::WriteRecord(const BldRecordBytes& rec) {
-  if (Aborted || output_ == nullptr) return;
+  if (aborted_ || output_ == nullptr) return;
   output_->Write(rec);
   ++recordCount_;
-  Aborted = Aborted || recordCount_ > kMaxRecords || output_->Failed();
+  aborted_ = aborted_ || recordCount_ > kMaxRecords || output_->Failed();
 }
 
 void TBldConverter::LeaveParametersForEditor() const {
@@ -150,11 +151,11 @@ void TBldConverter::SelectLayer(bool flash) {
 
 void TBldConverter::CheckAbort() {
   CheckAbortBase();
-  Aborted = Aborted || (output_ != nullptr && output_->Failed());
+  aborted_ = aborted_ || (output_ != nullptr && output_->Failed());
 }
 
 void TBldConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {
-  Write(LineElement(pen_, x1, y1, x2, y2, width, SquareAperture));
+  Write(LineElement(pen_, x1, y1, x2, y2, width, SquareAperture()));
 }
 
 void TBldConverter::FlashSquare(double x, double y, double size) {

@@ -30,7 +30,7 @@ class TBldConverter : public TConverter {
                 ConversionOptions options = CurrentConversionOptions());
   ~TBldConverter() override;
 
-  void ConvertSteps() override;
+  void ConvertSteps(ConversionDriver& driver) override;
   void SelectLayer(bool flash) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void FlashSquare(double x, double y, double size) override;

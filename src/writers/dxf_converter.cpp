@@ -11,6 +11,7 @@
 #include "core/cp437.h"
 #include "core/short_string.h"
 #include "files/text_file.h"
+#include "gerber/conversion_driver.h"
 #include "platform/os/dos_files.h"
 #include "platform/os/program_files.h"
 #include "ui/progress_window.h"
@@ -65,9 +66,9 @@ std::array<bool, kNoBlock> BlocksInUse(const TApertureTable& used) {
 
 TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName, ConversionOptions options)
     : TConverter(title, gerberName, std::move(options)), Layer(LayerOf(options_.Settings.DxfTraceLayer)) {
-  OffsetX = OffsetY = 0.0;
-  CoordScale = options_.Settings.GerberResolution;
-  SizeScale = 1.0;
+  scale_.OffsetX = scale_.OffsetY = 0.0;
+  scale_.CoordScale = options_.Settings.GerberResolution;
+  scale_.SizeScale = 1.0;
 }
 
 // The output file (closed without a report when Convert did not get to close it) goes
@@ -79,9 +80,9 @@ void TDxfConverter::OpenOutput(std::string_view name) {
   Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
 }
 
-void TDxfConverter::ConvertSteps() {
-  RunConversion();
-  if (Aborted) return;
+void TDxfConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
+  if (aborted_) return;
   const SplitName gerber = FSplit(FileName());
   const std::string proposed = gerber.Dir + gerber.Name + std::string(kDxfExt);
   if (options_.Batch) {
@@ -91,31 +92,31 @@ void TDxfConverter::ConvertSteps() {
     // overwriting; "" is Cancel.
     const std::string chosen = UI().AskOutputFile(Window(), proposed, kDxfExt);
     if (chosen.empty()) {
-      Aborted = true;
+      aborted_ = true;
     } else {
       OpenOutput(FExpand(chosen));
     }
   }
-  Aborted = Aborted || Output == nullptr || Output->Failed();
-  if (!Aborted) {
+  aborted_ = aborted_ || Output == nullptr || Output->Failed();
+  if (!aborted_) {
     const SplitName shown = FSplit(FExpand(FileName()));
     Window().WriteText(2, 2, 1, "Konversion der Gerber-Datei: " + shown.Name + shown.Ext + "        ");
     Window().WriteText(2, 6, 1, "Ausgabe-Dateiformat : DXF-Format (AutoCad)");
     DxfOrigin();
     DxfPrologue();
-    DrawingPass(kDrawEverything);
+    DrawTrackPass(driver);
     DxfText("  0\r\nENDSEC\r\n  0\r\nEOF");
     // A write error still in the buffer shows here, once. Only a whole drawing
     // replaces the old file.
-    if (Aborted) {
+    if (aborted_) {
       Output->Close();
     } else {
       Output->Commit();
     }
-    Aborted = Aborted || Output->Failed();
+    aborted_ = aborted_ || Output->Failed();
     Output.reset();
   }
-  Window().WriteText(2, 10, 1, Aborted ? "Konversion abgebrochen !" : "Konversion beendet.");
+  Window().WriteText(2, 10, 1, aborted_ ? "Konversion abgebrochen !" : "Konversion beendet.");
 }
 
 // The layer names stay upper-cased in the settings, as the drawing names them.
@@ -131,16 +132,16 @@ void TDxfConverter::DiscardOutput() {
 }
 
 void TDxfConverter::DxfOrigin() {
-  if (Aborted) return;
-  PadMinX = (Frac((PadMinX - XMin) / kGrid) - 1.0) * kGrid;
-  PadMinY = (Frac((PadMinY - YMin) / kGrid) - 1.0) * kGrid;
-  OffsetX = options_.Settings.DxfOffsetX - XMin - PadMinX;
-  OffsetY = options_.Settings.DxfOffsetY - YMin - PadMinY;
+  if (aborted_) return;
+  extents_.PadMinX = (Frac((extents_.PadMinX - extents_.XMin) / kGrid) - 1.0) * kGrid;
+  extents_.PadMinY = (Frac((extents_.PadMinY - extents_.YMin) / kGrid) - 1.0) * kGrid;
+  scale_.OffsetX = options_.Settings.DxfOffsetX - extents_.XMin - extents_.PadMinX;
+  scale_.OffsetY = options_.Settings.DxfOffsetY - extents_.YMin - extents_.PadMinY;
 }
 
 void TDxfConverter::DxfHeader() {
-  const double ex = (XMax + OffsetX) * kExtentMargin;
-  const double ey = (YMax + OffsetY) * kExtentMargin;
+  const double ex = (extents_.XMax + scale_.OffsetX) * kExtentMargin;
+  const double ey = (extents_.YMax + scale_.OffsetY) * kExtentMargin;
   const double m = std::max(ex, ey);
   DxfText("  0\r\nSECTION");
   Group(2, "HEADER");
@@ -191,9 +192,9 @@ void TDxfConverter::CopyTemplateLine(const std::string& line, std::uint16_t laye
 }
 
 void TDxfConverter::DxfPrologue() {
-  if (Aborted) return;
+  if (aborted_) return;
   const std::array<bool, kNoBlock> blocks =
-      UsedApertures ? BlocksInUse(*UsedApertures) : std::array<bool, kNoBlock>{};
+      tables_.UsedApertures ? BlocksInUse(*tables_.UsedApertures) : std::array<bool, kNoBlock>{};
 
   // The first line is read before anything is written, so a template that cannot be
   // opened or read leaves the output empty; the rest is copied line by line as it is
@@ -202,7 +203,7 @@ void TDxfConverter::DxfPrologue() {
     TTextFile dxp(ShippedDataFile(kDxfTemplateName), kTemplateBufKB, true, false);
     std::string line = dxp.ReadLine();
     if (dxp.Failed()) {
-      Aborted = true;
+      aborted_ = true;
       return;
     }
     DxfHeader();
@@ -218,7 +219,7 @@ void TDxfConverter::DxfPrologue() {
       more = !dxp.AtEnd() && !Output->Failed();
       if (more) line = dxp.ReadLine();
       if (dxp.Failed() || Output->Failed()) {
-        Aborted = true;
+        aborted_ = true;
         return;
       }
     }

@@ -51,10 +51,10 @@ class TDxfConverter : public TConverter {
   /// RunConversion; the output (batch mode: the Gerber name with ".DXF"; otherwise
   /// the output prompt); the origin, header, template and blocks; the drawing pass;
   /// the trailer. Row 10 tells whether it ended or was aborted.
-  void ConvertSteps() override;
-  /// The shared drawing pass with the DXF rules: straight draws merged into one
-  /// polyline per pen-down run, pads as block inserts. Mode is not looked at.
-  void DrawingPass(std::uint8_t mode) override;
+  void ConvertSteps(ConversionDriver& driver) override;
+  /// Driver's drawing pass of everything with the DXF rules: straight draws merged into
+  /// one polyline per pen-down run, pads as block inserts.
+  void DrawTrackPass(ConversionDriver& driver);
   /// The track still collected is written.
   void EndPass() override;
   void SelectLayer(bool flash) override;

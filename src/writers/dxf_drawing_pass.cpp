@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "gerber/conversion_driver.h"
 #include "gerber/drawing_pass.h"
 #include "writers/dxf_converter.h"
 #include "writers/dxf_format.h"
@@ -35,17 +36,17 @@ class TrackRules : public DrawingRules {
       dxf_.FlushTrack();
       for (int n = 0; n < motion.ArcCount; ++n) {
         const TArc& arc = motion.Arcs[n];
-        dxf_.DrawArc(arc.CX, arc.CY, arc.RX, arc.StartAngle, arc.EndAngle, dxf_.ApertureWidth);
+        dxf_.DrawArc(arc.CX, arc.CY, arc.RX, arc.StartAngle, arc.EndAngle, dxf_.ApertureWidth());
       }
       return;
     }
     if (dxf_.TrackEmpty())
-      dxf_.AddTrackNode({state.PrevX, state.PrevY, dxf_.ApertureWidth, dxf_.SquareAperture});
-    dxf_.AddTrackNode({dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, dxf_.SquareAperture});
+      dxf_.AddTrackNode({state.PrevX, state.PrevY, dxf_.ApertureWidth(), dxf_.SquareAperture()});
+    dxf_.AddTrackNode({dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth(), dxf_.SquareAperture()});
   }
 
   void Flash(const TApertureInForce& aperture) override {
-    dxf_.DxfFlash(aperture.Shape, dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth, aperture.Height);
+    dxf_.DxfFlash(aperture.Shape, dxf_.CurX, dxf_.CurY, dxf_.ApertureWidth(), aperture.Height);
   }
 
  private:
@@ -65,15 +66,15 @@ TVec Direction(const TTrackNode& a, const TTrackNode& b) {
 
 TVec RotateVector(double x, double y, double c, double s) { return {x * c - y * s, x * s + y * c}; }
 
-void TDxfConverter::DrawingPass(std::uint8_t /*mode*/) {
+void TDxfConverter::DrawTrackPass(ConversionDriver& driver) {
   TrackRules rules(*this);
-  RunDrawingPass(*this, kDrawEverything, rules);
+  driver.DrawingPass(kDrawEverything, rules);
 }
 
 void TDxfConverter::EndPass() { FlushTrack(); }
 
 void TDxfConverter::AddTrackNode(const TTrackNode& node) {
-  if (Aborted) return;
+  if (aborted_) return;
   try {
     track_.push_back(node);
   } catch (const std::bad_alloc&) {

@@ -23,7 +23,7 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 }  // namespace
 
 void TDxfConverter::DxfText(std::string_view s) {
-  if (Aborted || Output == nullptr || Output->Failed()) return;
+  if (aborted_ || Output == nullptr || Output->Failed()) return;
   Output->WriteLine(s);
 }
 
@@ -79,7 +79,7 @@ void TDxfConverter::SelectLayer(bool flash) {
 
 void TDxfConverter::CheckAbort() {
   CheckAbortBase();
-  Aborted = Aborted || (Output != nullptr && Output->Failed());
+  aborted_ = aborted_ || (Output != nullptr && Output->Failed());
 }
 
 void TDxfConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {

@@ -5,6 +5,7 @@
 
 #include "files/file_messages.h"
 #include "files/text_file.h"
+#include "gerber/conversion_driver.h"
 #include "panel/panel_model.h"
 #include "panel/panel_piece.h"
 #include "platform/os/device.h"
@@ -30,19 +31,21 @@ void Row(ProgressWindow& window, int y, std::string_view text) { window.WriteTex
 
 }  // namespace
 
-TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode,
+TPsConverter::TPsConverter(std::string_view title, std::string_view gerberName, PsOutput output,
                            ConversionOptions options)
-    : TConverter(title, gerberName, std::move(options)), PanelMode(panelMode) {
-  CoordScale = options_.Settings.GerberResolution * kMmToDrawingUnits * options_.Settings.PsScale;
-  SizeScale = kMmToDrawingUnits * options_.Settings.PsScale;
-  OffsetX = OffsetY = 0.0;
+    : TConverter(title, gerberName, std::move(options)),
+      PanelMode(output.PanelPiece),
+      pieceNumber_(output.PieceNumber) {
+  scale_.CoordScale = options_.Settings.GerberResolution * kMmToDrawingUnits * options_.Settings.PsScale;
+  scale_.SizeScale = kMmToDrawingUnits * options_.Settings.PsScale;
+  scale_.OffsetX = scale_.OffsetY = 0.0;
 }
 
 TPsConverter::~TPsConverter() = default;
 
 void TPsConverter::Put(std::string_view line) {
   Output->WriteLine(line);
-  Aborted = Aborted || Output->Failed();
+  aborted_ = aborted_ || Output->Failed();
 }
 
 void TPsConverter::Emit(PsProc proc, std::initializer_list<double> operands) {
@@ -63,12 +66,12 @@ void TPsConverter::EndPass() {
   lines_->Finish();
   lines_.reset();
   Output->ReportFailure();
-  Aborted = Aborted || Output->Failed();
+  aborted_ = aborted_ || Output->Failed();
 }
 
 std::string TPsConverter::OutputExt() const {
   // Not cut to a DOS extension: ".N100" would become ".N10" and overwrite piece 10.
-  return PanelMode ? ".N" + std::to_string(PanelCount + 1) : ".PS";
+  return PanelMode ? ".N" + std::to_string(pieceNumber_) : ".PS";
 }
 
 std::string TPsConverter::OpenOutput() {
@@ -97,12 +100,12 @@ std::string TPsConverter::OpenOutput() {
   return name;
 }
 
-void TPsConverter::ConvertSteps() {
-  RunConversion();
-  if (Aborted) return;
+void TPsConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
+  if (aborted_) return;
   const std::string outputName = OpenOutput();
-  Aborted = Output == nullptr || Output->Failed();
-  if (Aborted) {
+  aborted_ = Output == nullptr || Output->Failed();
+  if (aborted_) {
     Row(Window(), 10, kAborted);
     Output.reset();
     return;
@@ -114,22 +117,22 @@ void TPsConverter::ConvertSteps() {
   WriteHeader();
   if (options_.Settings.PsInnerDiameter > 0.001) {
     // Every pad with its hole is painted over the traces.
-    DrawingPass(kDrawLinesOnly);
-    DrawingPass(kDrawFlashesOnly);
+    driver.DrawingPass(kDrawLinesOnly);
+    driver.DrawingPass(kDrawFlashesOnly);
   } else {
-    DrawingPass(kDrawEverything);
+    driver.DrawingPass(kDrawEverything);
   }
   WriteTrailer();
   // A write error may show only when the buffer is flushed. An aborted page is dropped
   // there, leaving whatever file had its name before.
-  if (Aborted || PanelMode) {
+  if (aborted_ || PanelMode) {
     Output->Close();
   } else {
     Output->Commit();
   }
-  Aborted = Aborted || Output->Failed();
+  aborted_ = aborted_ || Output->Failed();
 
-  if (Aborted) {
+  if (aborted_) {
     Row(Window(), 10, kAborted);
     if (PanelMode) DropPiece(outputName);
   } else {
@@ -146,27 +149,28 @@ void TPsConverter::DiscardOutput() {
 }
 
 void TPsConverter::SetUpPage() {
-  if (Aborted) return;
-  Page = PsPageSetup(TBoardExtent{XMin, XMax, YMin, YMax}, options_.Settings, PanelMode);
-  OffsetX = Page.OffsetX;
-  OffsetY = Page.OffsetY;
+  if (aborted_) return;
+  Page = PsPageSetup(TBoardExtent{extents_.XMin, extents_.XMax, extents_.YMin, extents_.YMax},
+                     options_.Settings, PanelMode);
+  scale_.OffsetX = Page.OffsetX;
+  scale_.OffsetY = Page.OffsetY;
   Row(Window(), 7, Page.Centred ? "Ausgabe erfolgt zentriert" : "Ausgabe erfolgt linksbündig");
   Row(Window(), 8, "Format: " + Page.FormatText);
 }
 
 void TPsConverter::WriteHeader() {
-  if (Aborted) return;
+  if (aborted_) return;
   if (PanelMode) {
     for (const std::string& line : PsDrawingStartLines(Page, options_.Settings)) Put(line);
     return;
   }
   for (const std::string& line : PsHeadLines(FileName(), Page)) Put(line);
-  if (Aborted) return;
-  Aborted = !CopyProlog(*Output);
-  if (Aborted) return;
+  if (aborted_) return;
+  aborted_ = !CopyProlog(*Output);
+  if (aborted_) return;
   for (const std::string& line : PsPageLines(Page, options_.Settings)) {
     Put(line);
-    if (Aborted) return;
+    if (aborted_) return;
   }
 }
 
@@ -174,7 +178,7 @@ void TPsConverter::WriteHeader() {
 void TPsConverter::WriteTrailer() {
   if (PanelMode) return;
   for (const std::string& line : PsTrailerLines()) Output->WriteLine(line);
-  Aborted = Aborted || Output->Failed();
+  aborted_ = aborted_ || Output->Failed();
 }
 
 void TPsConverter::DropPiece(const std::string& name) {
@@ -183,10 +187,9 @@ void TPsConverter::DropPiece(const std::string& name) {
 }
 
 void TPsConverter::RecordPiece(const std::string& name) {
-  ++PanelCount;  // stays increased even when the record cannot be made
   TPanelPiece piece;
   piece.FileName = FExpand(name);
-  piece.Number = PanelCount;
+  piece.Number = static_cast<std::uint16_t>(pieceNumber_);  // used up even when the record cannot be made
   piece.Width = Page.BoardWidth;
   piece.Height = Page.BoardHeight;
   piece.Margin = options_.Settings.PsMargin;
@@ -198,52 +201,52 @@ void TPsConverter::RecordPiece(const std::string& name) {
 }
 
 void TPsConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {
-  if (!Aborted) Emit(SquareAperture ? PsProc::LinSquare : PsProc::Lin, {x1, y1, x2, y2, width});
+  if (!aborted_) Emit(SquareAperture() ? PsProc::LinSquare : PsProc::Lin, {x1, y1, x2, y2, width});
 }
 
 void TPsConverter::FlashSquare(double x, double y, double size) {
-  if (!Aborted) Emit(PsProc::AQ, {x, y, size});
+  if (!aborted_) Emit(PsProc::AQ, {x, y, size});
 }
 
 void TPsConverter::FlashRound(double x, double y, double size) {
-  if (!Aborted) Emit(PsProc::AR, {x, y, size});
+  if (!aborted_) Emit(PsProc::AR, {x, y, size});
 }
 
 void TPsConverter::FlashOctagon(double x, double y, double size) {
-  if (!Aborted) Emit(PsProc::AO, {x, y, size});
+  if (!aborted_) Emit(PsProc::AO, {x, y, size});
 }
 
 void TPsConverter::FlashRing(double x, double y, double size) {
-  if (!Aborted) Emit(PsProc::Lcirc, {x, y, kPadRadius * size, 0, 360, kPadLine * size});
+  if (!aborted_) Emit(PsProc::Lcirc, {x, y, kPadRadius * size, 0, 360, kPadLine * size});
 }
 
 // Four quarter arcs with gaps of 16 degrees centred on the axes.
 void TPsConverter::FlashThermal(double x, double y, double size) {
-  if (!Aborted) Emit(PsProc::Thermal, {x, y, kPadRadius * size, kPadLine * size});
+  if (!aborted_) Emit(PsProc::Thermal, {x, y, kPadRadius * size, kPadLine * size});
 }
 
 // fbox takes left, bottom, height, then width.
 void TPsConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
-  if (!Aborted) Emit(PsProc::Fbox, {x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX});
+  if (!aborted_) Emit(PsProc::Fbox, {x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX});
 }
 
 void TPsConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
                            double width) {
-  if (!Aborted) Emit(PsProc::Lcirc, {cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width});
+  if (!aborted_) Emit(PsProc::Lcirc, {cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width});
 }
 
 void TPsConverter::FlashOval(double x, double y, double sizeX, double sizeY) {
-  if (!Aborted) Emit(PsProc::OV, {x, y, sizeX, sizeY});
+  if (!aborted_) Emit(PsProc::OV, {x, y, sizeX, sizeY});
 }
 
 void TPsConverter::CheckAbort() {
   CheckAbortBase();
   // The output belongs to the pass's pipeline while it runs.
-  Aborted = Aborted || (lines_ != nullptr ? lines_->Failed() : Output != nullptr && Output->Failed());
+  aborted_ = aborted_ || (lines_ != nullptr ? lines_->Failed() : Output != nullptr && Output->Failed());
 }
 
 void TPsConverter::SetSquareAperture(bool square) {
-  if (!Aborted) Emit(square ? PsProc::Slc0 : PsProc::Slc1, {});
+  if (!aborted_) Emit(square ? PsProc::Slc0 : PsProc::Slc1, {});
 }
 
 }  // namespace kovran

@@ -16,22 +16,32 @@ class TTextFile;
 class PsLinePipeline;
 enum class PsProc : std::uint8_t;
 
+/// What a PostScript conversion writes: the page, or the panel piece with its number
+/// (NextPieceNumber() as the conversion starts), which names the piece file and its record.
+struct PsOutput {
+  static PsOutput Page() { return {}; }
+  static PsOutput Piece(int number) { return {true, number}; }
+
+  bool PanelPiece = false;
+  int PieceNumber = 0;
+};
+
 /// Drawing units are 0.0127 mm × PsScale: CoordScale = GerberResolution × 78.74015748 ×
 /// PsScale, SizeScale = 78.74015748 × PsScale. Every primitive is one line of integers
 /// calling a procedure of the prolog KOVRAN.PSP.
 ///
 /// A page goes to the batch file next to the Gerber file (batch mode), to LPT1 or LPT2
 /// (PsTarget 1, 2), or to the file the user names in the output prompt. In panel mode
-/// the output is the piece file ".N" + (PanelCount + 1), holding the drawing without the
+/// the output is the piece file ".N" + its number, holding the drawing without the
 /// page around it; a successful piece is recorded in PanelPieces, an aborted or
 /// unrecorded one is deleted.
 class TPsConverter : public TConverter {
  public:
-  TPsConverter(std::string_view title, std::string_view gerberName, bool panelMode,
+  TPsConverter(std::string_view title, std::string_view gerberName, PsOutput output,
                ConversionOptions options = CurrentConversionOptions());
   ~TPsConverter() override;
 
-  void ConvertSteps() override;
+  void ConvertSteps(ConversionDriver& driver) override;
   /// The primitive lines of a pass go through a pipeline thread of their own.
   void BeginPass() override;
   void EndPass() override;
@@ -57,7 +67,7 @@ class TPsConverter : public TConverter {
   const bool PanelMode;
 
  private:
-  /// The output extension: ".PS", in panel mode ".N" + (PanelCount + 1).
+  /// The output extension: ".PS", in panel mode ".N" + the piece's number.
   std::string OutputExt() const;
   /// Opens Output as step 3 of Convert chooses it; the name opened, or "" when none.
   std::string OpenOutput();
@@ -74,6 +84,7 @@ class TPsConverter : public TConverter {
   void Emit(PsProc proc, std::initializer_list<double> operands);
 
   std::unique_ptr<PsLinePipeline> lines_;  // during a drawing pass
+  int pieceNumber_;                        // in panel mode
 
  protected:
   /// The pass's pipeline ends first (its thread writes to Output); a panel piece is

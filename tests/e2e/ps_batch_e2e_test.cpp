@@ -215,10 +215,10 @@ TEST_F(PsBatch, TheShippedExampleAsksNothing) {
   work.Write("BOARD.TOO", SourceFile("examples/BOARD.TOO"));
   {
     ScriptedUI ui;
-    TPsConverter ps(kConvertTitle, work.File("BOARD.GRB"), false);
+    TPsConverter ps(kConvertTitle, work.File("BOARD.GRB"), PsOutput::Page());
     ps.Convert();
-    EXPECT_FALSE(ps.Aborted);
-    EXPECT_TRUE(ps.AllDefined);
+    EXPECT_FALSE(ps.Aborted());
+    EXPECT_TRUE(ps.Tables().AllDefined);
     EXPECT_TRUE(ui.UsedListTitles.empty());
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(ui.FileChoices.empty());

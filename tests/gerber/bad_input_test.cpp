@@ -74,7 +74,7 @@ TEST_F(BadInput, MalformedFilesEndInTheirOwnErrorOrDrawTheirReadablePart) {
     const std::string message = ui_.Messages.empty() ? "" : ui_.Messages[0].Text;
     EXPECT_EQ(message, c.message) << c.name;
     EXPECT_LE(ui_.Messages.size(), 1u) << c.name;
-    EXPECT_EQ(converter.Aborted, !c.message.empty()) << c.name;
+    EXPECT_EQ(converter.Aborted(), !c.message.empty()) << c.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "gerber/conversion_driver.h"
 #include "ui/progress_window.h"
 
 namespace kovran::test {
@@ -25,7 +26,7 @@ TEST_F(Converter, OpensItsProgressWindowAndNamesTheFile) {
   EXPECT_TRUE(window.WithAbort);
   EXPECT_EQ(window.Title, " Konvertiere Gerber-Daten ");
   EXPECT_EQ(ui_.RowText(2), " Einlesen der Gerber-Datei: BOARD.GRB");
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_TRUE(ui_.Messages.empty());
   converter.reset();
   EXPECT_TRUE(window.Closed);
@@ -34,7 +35,7 @@ TEST_F(Converter, OpensItsProgressWindowAndNamesTheFile) {
 TEST_F(Converter, AMissingGerberFileIsReportedAndLeavesAbortedSet) {
   const std::string name = dir_.File("NONE.GRB");
   RecordingConverter converter(name);
-  EXPECT_TRUE(converter.Aborted);
+  EXPECT_TRUE(converter.Aborted());
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Datei " + name + " nicht gefunden !");
   EXPECT_EQ(ui_.Messages[0].Kind, MessageKind::Error);
@@ -77,12 +78,12 @@ TEST_F(Converter, CheckAbortBasePollsEveryFiftiethCallAndAsksFirst) {
   ui_.Answers = {cmNo, cmCancel};
   for (int call = 1; call <= 99; ++call) {
     converter->CheckAbortBase();
-    ASSERT_FALSE(converter->Aborted) << "call " << call;
+    ASSERT_FALSE(converter->Aborted()) << "call " << call;
   }
   ASSERT_EQ(ui_.Messages.size(), 1u);  // the 50th call asked, and "Nein" went on
   EXPECT_EQ(ui_.Messages[0].Text, "Funktion wirklich abbrechen ?");
   converter->CheckAbortBase();
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   EXPECT_EQ(ui_.Messages.size(), 2u);
 }
 
@@ -92,13 +93,13 @@ TEST_F(Converter, AUserAbortInTheExtentPassStopsTheConversion) {
   ui_.AbortRequests = {true};
   ui_.Answers = {cmCancel};
   auto converter = Convert(statements);
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   EXPECT_TRUE(Primitives(*converter).empty());
   EXPECT_TRUE(ui_.UsedListTitles.empty());
   EXPECT_EQ(ui_.RowText(3), "");  // the output window is not shown
   // The 50th statement asked and was not interpreted; the extents are millimetres all
   // the same.
-  EXPECT_DOUBLE_EQ(converter->XMax, 48.0);
+  EXPECT_DOUBLE_EQ(converter->Extents().XMax, 48.0);
 }
 
 TEST_F(Converter, AUserAbortInTheDrawingPassEndsItAtThatStatement) {
@@ -109,17 +110,17 @@ TEST_F(Converter, AUserAbortInTheDrawingPassEndsItAtThatStatement) {
   ui_.AbortRequests = {true};
   ui_.Answers = {cmCancel};
   auto converter = Convert(statements);
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   EXPECT_EQ(Primitives(*converter).size(), 8u);
 }
 
 TEST_F(Converter, AGerberFileThatCannotBeReopenedForTheDrawingPassAbortsIt) {
   auto converter = EngineTest::Converter({"X0Y0D02", "X1Y1D01"});
-  converter->RunConversion();
-  ASSERT_FALSE(converter->Aborted);
+  ConversionDriver(*converter).RunConversion();
+  ASSERT_FALSE(converter->Aborted());
   std::filesystem::remove(dir_.File("BOARD.GRB"));
-  converter->DrawingPass(0);
-  EXPECT_TRUE(converter->Aborted);
+  ConversionDriver(*converter).DrawingPass(0);
+  EXPECT_TRUE(converter->Aborted());
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Datei " + dir_.File("BOARD.GRB") + " nicht gefunden !");
   EXPECT_TRUE(Primitives(*converter).empty());

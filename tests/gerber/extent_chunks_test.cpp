@@ -21,6 +21,7 @@
 #include "apertures/aperture_table.h"
 #include "engine_fixture.h"
 #include "files/statement_file.h"
+#include "gerber/conversion_driver.h"
 #include "gerber/gerber_statement.h"
 #include "gerber/interpretation.h"
 #include "settings/settings.h"
@@ -98,17 +99,17 @@ class ExtentChunks : public EngineTest {
     ui.AbortRequests = std::move(requests);
     ui.Answers = std::move(answers);
     RecordingConverter c(path);
-    c.Apertures = std::make_unique<TApertureTable>();
-    c.Apertures->LoadFromFile(dir_.File("KOVRAN.COD"));
-    c.ExtentPass(chunking);
+    c.LoadApertures(dir_.File("KOVRAN.COD"));
+    ConversionDriver(c).ExtentPass(chunking);
     PassOutcome out;
-    for (double v : {c.XMin, c.XMax, c.YMin, c.YMax, c.PadMinX, c.PadMinY, c.CurX, c.CurY})
+    for (double v : {c.Extents().XMin, c.Extents().XMax, c.Extents().YMin, c.Extents().YMax,
+                     c.Extents().PadMinX, c.Extents().PadMinY, c.CurX, c.CurY})
       out.Window.push_back(std::bit_cast<std::uint64_t>(v));
     out.Incremental = c.Incremental;
-    out.AllDefined = c.AllDefined;
-    out.Aborted = c.Aborted;
-    for (std::size_t i = 0; i < c.UsedApertures->Count(); ++i) {
-      const auto record = c.UsedApertures->At(i);
+    out.AllDefined = c.Tables().AllDefined;
+    out.Aborted = c.Aborted();
+    for (std::size_t i = 0; i < c.Tables().UsedApertures->Count(); ++i) {
+      const auto record = c.Tables().UsedApertures->At(i);
       out.Used.emplace_back(record.begin(), record.end());
     }
     out.Messages = ui.MessageTexts();

@@ -8,6 +8,7 @@
 
 #include "apertures/aperture_table.h"
 #include "engine_fixture.h"
+#include "gerber/conversion_driver.h"
 #include "settings/settings.h"
 
 namespace kovran::test {
@@ -18,8 +19,9 @@ double Clean(double v) { return v > -1e-9 && v < 1e-9 ? 0.0 : v; }
 
 std::string Window(const TConverter& c) {
   char text[160];
-  std::snprintf(text, sizeof text, "X %g..%g Y %g..%g pads %g %g", Clean(c.XMin), Clean(c.XMax),
-                Clean(c.YMin), Clean(c.YMax), Clean(c.PadMinX), Clean(c.PadMinY));
+  std::snprintf(text, sizeof text, "X %g..%g Y %g..%g pads %g %g", Clean(c.Extents().XMin),
+                Clean(c.Extents().XMax), Clean(c.Extents().YMin), Clean(c.Extents().YMax),
+                Clean(c.Extents().PadMinX), Clean(c.Extents().PadMinY));
   return text;
 }
 
@@ -74,8 +76,8 @@ TEST_F(ExtentPass, StatementsGiveThisWindowAndPadCorner) {
     Settings.GerberResolution = c.resolution;
     Settings.ConvertFlags = c.flashNFly ? 1 : 0;
     auto converter = Converter(c.statements);
-    converter->RunConversion();
-    EXPECT_FALSE(converter->Aborted);
+    ConversionDriver(*converter).RunConversion();
+    EXPECT_FALSE(converter->Aborted());
     EXPECT_EQ(Window(*converter), c.expected) << "statements: " << Joined(c.statements);
   }
 }
@@ -83,7 +85,7 @@ TEST_F(ExtentPass, StatementsGiveThisWindowAndPadCorner) {
 TEST_F(ExtentPass, ShowsTheWindowInRowsThreeToFive) {
   Settings.GerberResolution = 0.0254;
   auto converter = Converter({"X-100Y0D02", "X492Y-3937D01"});
-  converter->RunConversion();
+  ConversionDriver(*converter).RunConversion();
   EXPECT_EQ(ui_.RowText(3), " Ausgabe-Fenster (mm)");
   EXPECT_EQ(ui_.RowText(4), " Xmin = -2.5       Ymin = -100.0");
   EXPECT_EQ(ui_.RowText(5), " Xmax = 12.5       Ymax = 0.0");
@@ -100,13 +102,13 @@ TEST_F(ExtentPass, ShowsTheWindowInRowsThreeToFive) {
 
 TEST_F(ExtentPass, AnUnknownStatementIsReportedAndStopsTheConversion) {
   auto converter = Convert({"X10Y10D02", "X20Y20D01", "G04COMMENT", "X30Y30D01"});
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Unbekannter Befehl in Gerber-Datei :G04COMMENT");
   EXPECT_EQ(ui_.Messages[0].Kind, MessageKind::Error);
   EXPECT_EQ(ui_.Messages[0].Buttons, unsigned{mbOK});
   EXPECT_EQ(ui_.RowText(3), "");
-  EXPECT_DOUBLE_EQ(converter->XMax, 20.0);  // converted, not shown
+  EXPECT_DOUBLE_EQ(converter->Extents().XMax, 20.0);  // converted, not shown
   EXPECT_TRUE(Primitives(*converter).empty());
   EXPECT_TRUE(ui_.UsedListTitles.empty());
 }
@@ -114,12 +116,12 @@ TEST_F(ExtentPass, AnUnknownStatementIsReportedAndStopsTheConversion) {
 TEST_F(ExtentPass, RecordsEveryUsedDCodeAlsoWithoutADraw) {
   auto converter = Convert({"D12", "D10", "X1Y1D03", "D10", "D07", "D99", "D100"});
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < converter->UsedApertures->Count(); ++i)
-    names.push_back(converter->UsedApertures->Get(i).NameText());
+  for (std::size_t i = 0; i < converter->Tables().UsedApertures->Count(); ++i)
+    names.push_back(converter->Tables().UsedApertures->Get(i).NameText());
   EXPECT_EQ(Joined(names), "D10 | D100 | D12 | D99");
-  EXPECT_FALSE(converter->AllDefined);  // D99 and D100 are in no table
+  EXPECT_FALSE(converter->Tables().AllDefined);  // D99 and D100 are in no table
   TAperture d12;
-  ASSERT_TRUE(converter->UsedApertures->FindDCode(12, d12));
+  ASSERT_TRUE(converter->Tables().UsedApertures->FindDCode(12, d12));
   EXPECT_EQ(d12.SizeX, 2.0);
   EXPECT_EQ(d12.Shape, ApertureShape::Rectangle);
 }

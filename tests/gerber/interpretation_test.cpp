@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "gerber/conversion_driver.h"
 #include "settings/settings.h"
 
 namespace kovran::test {
@@ -87,7 +88,7 @@ TEST_F(Interpretation, StatementsGiveTheseLinesArcsAndFlashes) {
   for (const InterpretationCase& c : cases) {
     Settings.ConvertFlags = c.flashNFly ? 1 : 0;
     auto converter = Convert(c.statements);
-    EXPECT_FALSE(converter->Aborted) << Joined(c.statements);
+    EXPECT_FALSE(converter->Aborted()) << Joined(c.statements);
     EXPECT_EQ(Joined(Primitives(*converter)), Joined(c.expected))
         << "statements: " << Joined(c.statements) << (c.flashNFly ? " (Flash'n Fly)" : "");
   }
@@ -198,9 +199,9 @@ TEST_F(Interpretation, ADrawingPassWithoutTheUsedTableFallsBackToARoundApertureO
   RecordingConverter::Options options;
   options.SizeScale = 2.0;
   auto converter = Converter({"D10", "X1Y1D03", "X2Y0D01"}, options);
-  converter->DrawingPass(0);
+  ConversionDriver(*converter).DrawingPass(0);
   EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 0.2) | DrawLine(1, 1, 2, 0, 0.2)");
-  EXPECT_DOUBLE_EQ(converter->ApertureWidth, 0.2);
+  EXPECT_DOUBLE_EQ(converter->ApertureWidth(), 0.2);
 }
 
 }  // namespace

@@ -4,21 +4,25 @@
 #include <cstdio>
 #include <utility>
 
+#include "gerber/conversion_driver.h"
+
 namespace kovran::test {
 
 RecordingConverter::RecordingConverter(std::string_view fileName, Options options)
     : TConverter(" Konvertiere Gerber-Daten ", fileName), modes_(std::move(options.Modes)) {
-  CoordScale = options.CoordScale;
-  SizeScale = options.SizeScale;
-  OffsetX = options.OffsetX;
-  OffsetY = options.OffsetY;
+  scale_ = {options.CoordScale, options.SizeScale, options.OffsetX, options.OffsetY};
 }
 
-void RecordingConverter::ConvertSteps() {
-  RunConversion();
+void RecordingConverter::LoadApertures(const std::string& fileName) {
+  tables_.Apertures = std::make_unique<TApertureTable>();
+  tables_.Apertures->LoadFromFile(fileName);
+}
+
+void RecordingConverter::ConvertSteps(ConversionDriver& driver) {
+  driver.RunConversion();
   for (std::uint8_t mode : modes_) {
-    if (Aborted) return;
-    DrawingPass(mode);
+    if (Aborted()) return;
+    driver.DrawingPass(mode);
   }
 }
 

@@ -30,7 +30,7 @@ class RecordingConverter : public TConverter {
   explicit RecordingConverter(std::string_view fileName) : RecordingConverter(fileName, Options{}) {}
 
   /// RunConversion, then (unless Aborted) one DrawingPass per mode.
-  void ConvertSteps() override;
+  void ConvertSteps(ConversionDriver& driver) override;
 
   void SelectLayer(bool flash) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
@@ -46,6 +46,9 @@ class RecordingConverter : public TConverter {
                double width) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void SetSquareAperture(bool square) override;
+
+  /// The full table, from FileName, for an extent pass without RunConversion.
+  void LoadApertures(const std::string& fileName);
 
   std::vector<std::string> Calls;
   /// The Calls of the kinds named (e.g. {"DrawLine", "FlashRound"}), in order.

@@ -13,6 +13,7 @@
 
 #include "apertures/aperture_table.h"
 #include "engine_fixture.h"
+#include "gerber/conversion_driver.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
 
@@ -50,7 +51,7 @@ TEST_F(RunConversion, BatchModeWithEveryDCodeDefinedAsksNothing) {
   BatchMode = true;
   const std::string table = dir_.Read("KOVRAN.COD");
   auto converter = Convert({"D10", "X1Y1D03"});
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_TRUE(ui_.UsedListTitles.empty());
   EXPECT_TRUE(ui_.Messages.empty());
   EXPECT_EQ(dir_.Read("KOVRAN.COD"), table);
@@ -68,7 +69,7 @@ TEST_F(RunConversion, BatchModeWithAnUndefinedDCodeShowsTheListButSavesNothing) 
   EXPECT_EQ(dir_.Read("KOVRAN.COD"), table);
   EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 3)");
   TAperture merged;
-  EXPECT_TRUE(converter->Apertures->FindDCode(20, merged));
+  EXPECT_TRUE(converter->Tables().Apertures->FindDCode(20, merged));
   EXPECT_EQ(merged.SizeX, 3.0);
 }
 
@@ -121,7 +122,7 @@ TEST_F(RunConversion, AMissingTableMakesEveryDCodeUndefinedWithoutAMessage) {
   std::filesystem::remove(dir_.File("KOVRAN.COD"));
   BatchMode = true;
   auto converter = Convert({"D10", "X1Y1D03"});
-  EXPECT_FALSE(converter->AllDefined);
+  EXPECT_FALSE(converter->Tables().AllDefined);
   EXPECT_EQ(ui_.UsedListTitles.size(), 1u);  // shown in batch mode, since D10 is undefined
   EXPECT_TRUE(ui_.Messages.empty());
   EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 0)");
@@ -156,7 +157,7 @@ TEST_F(RunConversion, ATableThatCannotBeWrittenLeavesTheOldFileWholeAndIsReporte
   small.rlim_cur = 100;  // bytes: fewer than the table's 10 records of 27
   auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  converter->RunConversion();
+  ConversionDriver(*converter).RunConversion();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(dir_.Read("KOVRAN.COD"), table);
@@ -164,7 +165,7 @@ TEST_F(RunConversion, ATableThatCannotBeWrittenLeavesTheOldFileWholeAndIsReporte
   EXPECT_EQ(ui_.Messages[1].Text, "Schreibfehler in Datei " + dir_.File("KOVRAN.COD") + "  !");
   EXPECT_EQ(ui_.Messages[1].Kind, MessageKind::Error);
   EXPECT_EQ(Joined(DirectoryNames(dir_.Path())), "BOARD.GRB | KOVRAN.COD");
-  EXPECT_FALSE(converter->Aborted);  // the conversion itself goes on with the edited table
+  EXPECT_FALSE(converter->Aborted());  // the conversion itself goes on with the edited table
 }
 
 TEST_F(RunConversion, ARewrittenTableKeepsItsHardLinkOwnerAndMode) {
@@ -279,7 +280,7 @@ TEST_F(ToolTable, AToolFileThatCannotBeReadIsReportedAndTheOwnTableUsedInteracti
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Fehler beim  Lesen der\rDatei " + dir_.File("BAD.TOO") + " !");
   EXPECT_EQ(ui_.Messages[0].Kind, MessageKind::Error);
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_EQ(Joined(Primitives(*converter)), "FlashRound(1, 1, 1)");
 }
 
@@ -326,6 +327,29 @@ TEST_F(ToolTable, BatchModeFindsTheToolFileByTheSlashTRulesAndEndsWithCodeThreeW
   }
   EXPECT_EQ(ToolFileName, "sub/ONE.");  // the rule never changes the global
   EXPECT_TRUE(ui_.FileChoices.empty());
+}
+
+// The conversion ends a batch run as its options say when it starts, whatever the
+// global says afterwards.
+TEST_F(ToolTable, AnUnreadableToolFileEndsTheRunOnlyWhenTheConversionStartedInBatchMode) {
+  dir_.Write("BOARD.TOO", "no apertures here\r\n");
+  for (const bool batchAtStart : {true, false}) {
+    BatchMode = batchAtStart;
+    ui_.ChosenFiles = {dir_.File("BOARD.TOO")};
+    ui_.Messages.clear();
+    auto converter = Converter({"D10", "X1Y1D03"});
+    BatchMode = !batchAtStart;
+    int code = -1;
+    try {
+      converter->Convert();
+    } catch (const ProgramExit& exit) {
+      code = exit.Code;
+    }
+    EXPECT_EQ(code, batchAtStart ? 3 : -1) << "batch at start " << batchAtStart;
+    EXPECT_EQ(ui_.Messages.size(), 1u) << "batch at start " << batchAtStart;
+    EXPECT_EQ(Joined(Primitives(*converter)), batchAtStart ? "" : "FlashRound(1, 1, 1)")
+        << "batch at start " << batchAtStart;
+  }
 }
 
 TEST_F(ToolTable, BatchModeWithOneNamedToolFileUsesItForEveryGerberFile) {

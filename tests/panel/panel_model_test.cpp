@@ -92,6 +92,18 @@ TEST_F(PanelModel, PiecesAreKeptInNameOrderWithDuplicates) {
   EXPECT_EQ(PanelPieceAt(2).FileName, dir_.File("B.N1"));
 }
 
+TEST_F(PanelModel, ARecordedPieceUsesUpItsNumberAlsoWithoutMemoryForTheRecord) {
+  EXPECT_EQ(NextPieceNumber(), 1);
+  ASSERT_TRUE(RecordPanelPiece(Piece("A.N1", 1)));
+  EXPECT_EQ(PanelCount, 1);
+  EXPECT_EQ(NextPieceNumber(), 2);
+  PanelPieces->AllocationLimit = 1;
+  EXPECT_FALSE(RecordPanelPiece(Piece("B.N2", 2)));
+  EXPECT_EQ(PanelPieces->Count(), 1u);
+  EXPECT_EQ(PanelCount, 2);
+  EXPECT_EQ(NextPieceNumber(), 3);
+}
+
 TEST_F(PanelModel, ResetDeletesEveryPieceFileAndStartsAgain) {
   struct Layout : TPanelLayout {
     explicit Layout(bool* destroyed) : destroyed_(destroyed) {}

@@ -246,5 +246,21 @@ TEST(BatchFail, InteractiveReturnsBatchStoresTheMessageAndEnds) {
   ResetSettingsAndGlobals();
 }
 
+TEST(EndBatchRun, EndsWhateverBatchModeSaysWithTheMessageCut) {
+  ResetSettingsAndGlobals();
+  for (const bool batch : {false, true}) {
+    BatchMode = batch;
+    ExitMessage.clear();
+    try {
+      EndBatchRun(3, std::string(300, 'y'));
+      ADD_FAILURE() << "EndBatchRun returned, BatchMode " << batch;
+    } catch (const ProgramExit& end) {
+      EXPECT_EQ(end.Code, 3) << "BatchMode " << batch;
+    }
+    EXPECT_EQ(ExitMessage, std::string(255, 'y')) << "BatchMode " << batch;
+  }
+  ResetSettingsAndGlobals();
+}
+
 }  // namespace
 }  // namespace kovran

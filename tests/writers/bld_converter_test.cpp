@@ -143,7 +143,7 @@ TEST_F(BldTest, ConvertedBoardDecodesBackIntoTheDrawnPrimitives) {
       "X4000Y500D03",
       "M02",
   });
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_EQ(ui_.RowText(10), " Konversion beendet.");
   EXPECT_EQ(ui_.RowText(6), " Ausgabe-Dateiformat : BLD-Format (GEDDY-CAD 5.0)");
   // eight blanks after the name, then the activity indicator at column 47
@@ -186,7 +186,7 @@ TEST_F(BldTest, LargeBoardCoarsensTheResolutionInTwoSteps) {
   // 400 mm wide and no pad: the drawing starts 2.54 mm further in (5.08 mm), 405.08 mm
   // at 0.0254 mm are 15948 units; 0.03175 still 12758; 0.0635 gives 6379.
   const auto converter = Convert({"D10", "X0Y0D02", "X40000Y0D01", "M02"});
-  ASSERT_FALSE(converter->Aborted);
+  ASSERT_FALSE(converter->Aborted());
   EXPECT_NEAR(converter->EditorUnit(), 0.0635, 1e-15);
   EXPECT_EQ(ui_.RowText(7), " Zeichnung für gewählte Editor-Auflösung zu groß.");
   EXPECT_EQ(ui_.RowText(8), " Editor-Auflösung nun:  0.06350       (mm)");
@@ -216,7 +216,7 @@ TEST_F(BldTest, FarLargerBoardFitsAndOversizedValuesAreLimited) {
   const TAperture::Record small = Aperture(10, 0.254, ApertureShape::Round).Encode();
   dir_.Write("KOVRAN.COD", std::string(small.begin(), small.end()) + std::string(huge.begin(), huge.end()));
   const auto converter = Convert({"D19", "X0Y0D03", "X1000000Y-5000D03", "D10", "X0Y0D01", "M02"});
-  ASSERT_FALSE(converter->Aborted);
+  ASSERT_FALSE(converter->Aborted());
   EXPECT_DOUBLE_EQ(converter->EditorUnit(), 0.9921875);
   EXPECT_EQ(ui_.RowText(8), " Editor-Auflösung nun:  0.99219       (mm)");
   const BldFile file = Output();
@@ -256,7 +256,7 @@ TEST_F(BldTest, LayersAreTheSettingsModuloEight) {
 
 TEST_F(BldTest, EmptyBoardGivesTheHeaderOnly) {
   const auto converter = Convert({"D10", "M02"});
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_EQ(ui_.RowText(10), " Konversion beendet.");
   const BldFile file = Output();
   EXPECT_EQ(file.Problem, "");
@@ -290,7 +290,7 @@ TEST_F(BldTest, RecordThatPassesTheLimitAbortsAndLeavesThePreviousFile) {
       statements.push_back("X" + std::to_string(i % 1000 * 10) + "Y" + std::to_string(i / 1000 * 10) + "D03");
     statements.push_back("M02");
     const auto converter = Convert(statements);
-    EXPECT_EQ(converter->Aborted, row.aborted);
+    EXPECT_EQ(converter->Aborted(), row.aborted);
     EXPECT_EQ(ui_.RowText(10), row.aborted ? " Konversion abgebrochen !" : " Konversion beendet.");
     if (row.aborted) {
       EXPECT_EQ(dir_.Read("BOARD.BLD"), "previous drawing");
@@ -308,7 +308,7 @@ TEST_F(BldTest, RecordThatPassesTheLimitAbortsAndLeavesThePreviousFile) {
 TEST_F(BldTest, FullDiskEndsTheConversionWithOneMessage) {
   ASSERT_EQ(::symlink("/dev/full", dir_.File("BOARD.BLD").c_str()), 0);
   const auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Schreibfehler in Datei " + dir_.File("BOARD.BLD") + "  !");
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
@@ -318,7 +318,7 @@ TEST_F(BldTest, FullDiskEndsTheConversionWithOneMessage) {
 TEST_F(BldTest, OutputThatCannotBeCreatedWritesNothing) {
   std::filesystem::create_directory(dir_.File("BOARD.BLD"));
   const auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Datei " + dir_.File("BOARD.BLD") + " schreibgeschützt !");
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
@@ -328,7 +328,7 @@ TEST_F(BldTest, OutputThatCannotBeCreatedWritesNothing) {
 
 TEST_F(BldTest, MissingGerberFileConvertsNothing) {
   auto converter = std::make_unique<NotingBldConverter>(" Konvertiere Gerber-Daten ", dir_.File("NONE.GRB"));
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   converter->Convert();
   EXPECT_FALSE(std::filesystem::exists(dir_.File("NONE.BLD")));
 }
@@ -336,7 +336,7 @@ TEST_F(BldTest, MissingGerberFileConvertsNothing) {
 TEST_F(BldTest, BatchConversionNeverLeavesGedFil) {
   dir_.Write("GED.EXE", "editor");
   const auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
-  EXPECT_FALSE(converter->Aborted);
+  EXPECT_FALSE(converter->Aborted());
   EXPECT_FALSE(std::filesystem::exists(dir_.File("GED.FIL")));
 }
 
@@ -361,7 +361,7 @@ TEST_F(BldTest, InteractiveConversionLeavesGedFilBesideTheEditor) {
     if (row.editorDirectory) std::filesystem::create_directory(dir_.File("GED.EXE"));
     ui_.OutputNames = {dir_.File("out/../out/MYBOARD")};  // an empty extension becomes .BLD
     const auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
-    EXPECT_FALSE(converter->Aborted);
+    EXPECT_FALSE(converter->Aborted());
     EXPECT_EQ(ui_.Prompts.back().Proposed, dir_.File("BOARD.BLD"));
     EXPECT_EQ(ui_.Prompts.back().DefaultExt, ".BLD");
     EXPECT_EQ(converter->OutputName(), dir_.File("out/MYBOARD.BLD"));
@@ -383,14 +383,14 @@ TEST_F(BldTest, CancelledPromptOrFailedOutputLeavesNoGedFil) {
   BatchMode = false;
   dir_.Write("GED.EXE", "");
   auto converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   EXPECT_FALSE(std::filesystem::exists(dir_.File("BOARD.BLD")));
 
   ASSERT_EQ(::symlink("/dev/full", dir_.File("FULL.BLD").c_str()), 0);
   ui_.OutputNames = {dir_.File("FULL.BLD")};
   converter = Convert({"D10", "X0Y0D02", "X1000Y0D01", "M02"});
-  EXPECT_TRUE(converter->Aborted);
+  EXPECT_TRUE(converter->Aborted());
   EXPECT_FALSE(std::filesystem::exists(dir_.File("GED.FIL")));
 }
 
@@ -416,7 +416,7 @@ TEST_F(BldTest, AnAbortedConversionLeavesThePreviousOutput) {
     ui_.Answers = row.answers;
     ui_.Messages.clear();
     const auto converter = Convert(row.statements);
-    EXPECT_TRUE(converter->Aborted);
+    EXPECT_TRUE(converter->Aborted());
     EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.opened);
     if (row.opened) {
       EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");

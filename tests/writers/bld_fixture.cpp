@@ -6,7 +6,7 @@
 namespace kovran::test {
 
 void NotingBldConverter::Note(std::string name, std::vector<double> args) {
-  Calls.push_back({std::move(name), std::move(args), LayerNo(), SquareAperture});
+  Calls.push_back({std::move(name), std::move(args), LayerNo(), SquareAperture()});
 }
 
 void NotingBldConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {

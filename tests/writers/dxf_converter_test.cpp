@@ -31,7 +31,7 @@ TEST_F(DxfTest, SmallBoardIsExactlyHeaderTemplateBlocksAndEntities) {
                  "ENDTAB", "  0", "ENDSEC"});
   // clang-format on
   auto dxf = Convert({"D10", "X0Y0D03"});
-  ASSERT_FALSE(dxf->Aborted) << Listing(ui_.MessageTexts());
+  ASSERT_FALSE(dxf->Aborted()) << Listing(ui_.MessageTexts());
   // clang-format off
   const std::vector<std::string> expected = {
       // header: the pad lands on (5.08, 5.08); the extents are 1.1 times that
@@ -92,7 +92,7 @@ TEST_F(DxfTest, LayerNamesKeepLettersWhoseCapitalTheSettingsCannotStore) {
   Settings.DxfTraceLayer = "Pàd ê";
   Settings.DxfPadLayer = "Lötaugen";
   auto dxf = Convert({"D10", "X0Y0D03"});
-  ASSERT_FALSE(dxf->Aborted) << Listing(ui_.MessageTexts());
+  ASSERT_FALSE(dxf->Aborted()) << Listing(ui_.MessageTexts());
   EXPECT_EQ(Settings.DxfTraceLayer.Str(), "PàD ê");
   EXPECT_EQ(Settings.DxfPadLayer.Str(), "LÖTAUGEN");
   const TSettings::Record stored = Settings.Encode();
@@ -192,7 +192,7 @@ TEST_F(DxfTest, TemplateThatCannotBeReadLeavesThePreviousOutput) {
     dir_.Write("BOARD.DXF", "previous drawing");
     row.spoil();
     auto dxf = Convert({"D10", "X0Y0D03"});
-    EXPECT_TRUE(dxf->Aborted) << row.name;
+    EXPECT_TRUE(dxf->Aborted()) << row.name;
     ASSERT_EQ(ui_.Messages.size(), 1u) << row.name << Listing(ui_.MessageTexts());
     if (!row.message.empty()) {
       EXPECT_EQ(ui_.Messages[0].Text, row.message);
@@ -236,7 +236,7 @@ TEST_F(DxfTest, DiskFullGivesOneMessageAndAnAbortedConversion) {
       statements.push_back("X100Y" + std::to_string(n) + "D01");
     }
     auto dxf = Convert(statements);
-    EXPECT_TRUE(dxf->Aborted) << row.name;
+    EXPECT_TRUE(dxf->Aborted()) << row.name;
     EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei " + OutputPath() + "  !"})
         << row.name;
     EXPECT_TRUE(Shown(2, 10, "Konversion abgebrochen !")) << row.name;
@@ -248,7 +248,7 @@ TEST_F(DxfTest, InteractiveOutputIsAskedForInTheProgressWindow) {
   BatchMode = false;
   ui_.OutputNames = {dir_.File("OUT/../CHOSEN.DXF")};
   auto dxf = Convert({"D10", "X0Y0D03"});
-  EXPECT_FALSE(dxf->Aborted) << Listing(ui_.MessageTexts());
+  EXPECT_FALSE(dxf->Aborted()) << Listing(ui_.MessageTexts());
   ASSERT_EQ(ui_.Prompts.size(), 1u);
   EXPECT_EQ(ui_.Prompts[0].Proposed, dir_.File("BOARD.DXF"));
   EXPECT_EQ(ui_.Prompts[0].DefaultExt, ".DXF");
@@ -260,7 +260,7 @@ TEST_F(DxfTest, InteractiveOutputIsAskedForInTheProgressWindow) {
 TEST_F(DxfTest, CancelInTheOutputPromptAbortsWithoutOutput) {
   BatchMode = false;
   auto dxf = Convert({"D10", "X0Y0D03"});
-  EXPECT_TRUE(dxf->Aborted);
+  EXPECT_TRUE(dxf->Aborted());
   EXPECT_EQ(ui_.Prompts.size(), 1u);
   EXPECT_FALSE(fs::exists(OutputPath()));
   EXPECT_TRUE(ui_.Messages.empty()) << Listing(ui_.MessageTexts());
@@ -269,7 +269,7 @@ TEST_F(DxfTest, CancelInTheOutputPromptAbortsWithoutOutput) {
 
 TEST_F(DxfTest, MissingGerberFileWritesNothing) {
   TDxfConverter dxf(" Konvertiere Gerber-Daten ", dir_.File("NONE.GRB"));
-  EXPECT_TRUE(dxf.Aborted);
+  EXPECT_TRUE(dxf.Aborted());
   dxf.Convert();
   EXPECT_FALSE(fs::exists(dir_.File("NONE.DXF")));
   EXPECT_EQ(ui_.MessageTexts(),
@@ -278,7 +278,7 @@ TEST_F(DxfTest, MissingGerberFileWritesNothing) {
 
 TEST_F(DxfTest, UnknownStatementStopsBeforeAnyOutput) {
   auto dxf = Convert({"D10", "X0Y0D03", "N10X5"});
-  EXPECT_TRUE(dxf->Aborted);
+  EXPECT_TRUE(dxf->Aborted());
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Unbekannter Befehl in Gerber-Datei :N10X5"});
   // The extent pass met it: no output was opened.
   EXPECT_FALSE(fs::exists(OutputPath()));
@@ -306,7 +306,7 @@ TEST_F(DxfTest, AnAbortedConversionLeavesThePreviousOutput) {
     ui_.Answers = row.answers;
     ui_.Messages.clear();
     const auto converter = Convert(row.statements);
-    EXPECT_TRUE(converter->Aborted);
+    EXPECT_TRUE(converter->Aborted());
     EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.opened);
     if (row.opened) {
       EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");

@@ -157,7 +157,7 @@ TEST_F(DxfTest, EveryDrawingLoadsAndAuditsCleanInEzdxf) {
     SetUp();
     if (board.prepare) board.prepare(*this);
     auto dxf = Convert(board.statements);
-    EXPECT_FALSE(dxf->Aborted) << board.name << Listing(ui_.MessageTexts());
+    EXPECT_FALSE(dxf->Aborted()) << board.name << Listing(ui_.MessageTexts());
     ExpectBoard(*this, board);
   }
 }

@@ -151,7 +151,7 @@ TEST_F(DxfPassTest, StatementsBecomeTracksArcsAndPads) {
     ui_.Messages.clear();
     if (row.flashNFly) Settings.ConvertFlags = 1;
     auto dxf = Convert(row.statements);
-    EXPECT_FALSE(dxf->Aborted) << row.name << Listing(ui_.MessageTexts());
+    EXPECT_FALSE(dxf->Aborted()) << row.name << Listing(ui_.MessageTexts());
     EXPECT_EQ(DxfEntities(EntityLines()), row.entities) << row.name << Listing(DxfEntities(EntityLines()));
   }
 }
@@ -178,7 +178,7 @@ TEST_F(DxfPassTest, AMillionSegmentsAreOnePolyline) {
   dir_.Write("BOARD.GRB", text);
   TDxfConverter dxf(" Konvertiere Gerber-Daten ", dir_.File("BOARD.GRB"));
   dxf.Convert();
-  ASSERT_FALSE(dxf.Aborted) << Listing(ui_.MessageTexts());
+  ASSERT_FALSE(dxf.Aborted()) << Listing(ui_.MessageTexts());
   EXPECT_TRUE(dxf.TrackEmpty());
   const std::string output = Output();
   std::size_t polylines = 0, vertices = 0;

@@ -124,7 +124,7 @@ TEST_F(DxfPrimitiveTest, LayerSwitchesBetweenTheTwoSettings) {
 
 TEST_F(DxfPrimitiveTest, NothingIsWrittenOnceAborted) {
   dxf_->DrawLine(0, 0, 1, 1, 1);
-  dxf_->Aborted = true;
+  dxf_->Abort();
   dxf_->FlashRound(0, 0, 1);
   dxf_->DxfInsert(0, 0, 1, "RUND");
   EXPECT_EQ(DxfEntities(ClosedOutput()),

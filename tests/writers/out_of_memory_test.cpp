@@ -59,11 +59,11 @@ const std::string kTitle = " Konvertiere Gerber-Daten ";
 const std::vector<WriterCase> kWriters = {
     {"page", "BOARD.PS", false,
      [](int n, const std::string& g) {
-       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, false);
+       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, PsOutput::Page());
      }},
     {"panel piece", "BOARD.N1", true,
      [](int n, const std::string& g) {
-       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, true);
+       return std::make_unique<Exhausted<TPsConverter>>(n, kTitle, g, PsOutput::Piece(NextPieceNumber()));
      }},
     {"DXF", "BOARD.DXF", false,
      [](int n, const std::string& g) { return std::make_unique<Exhausted<TDxfConverter>>(n, kTitle, g); }},
@@ -109,7 +109,7 @@ TEST_F(OutOfMemory, TheConversionEndsAbortedWithTheMessage) {
       if (writer.PanelMode) fs::remove(dir_.File(writer.OutputFile));
       std::unique_ptr<TConverter> converter = writer.Make(failingPoll, dir_.File("BOARD.GRB"));
       ASSERT_NO_THROW(converter->Convert()) << label;
-      EXPECT_TRUE(converter->Aborted) << label;
+      EXPECT_TRUE(converter->Aborted()) << label;
       EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Nicht genug Speicher !"}) << label;
       EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !") << label;
       EXPECT_TRUE(MemoryReserveHeld()) << label;  // taken again for the next report

@@ -26,7 +26,7 @@ using PsConvert = PsTest;
 TEST_F(PsConvert, APageIsHeadPrologSetUpDrawingAndTrailer) {
   Settings.PsMargin = 10.0;
   auto ps = Convert({"G90", "D18", "X1000Y1000D03", "D10", "X1000Y1000D02", "X5000Y1000D01", "M02"});
-  ASSERT_FALSE(ps->Aborted);
+  ASSERT_FALSE(ps->Aborted());
 
   std::vector<std::string> expected = {
       "%!PS-Adobe-2.0",
@@ -76,13 +76,13 @@ TEST_F(PsConvert, InteractiveOutputGoesToTheNameOfThePromptOrToAPrinterPort) {
   ASSERT_EQ(ui_.Prompts.size(), 1u);
   EXPECT_EQ(ui_.Prompts[0].Proposed, dir_.File("BOARD.PS"));
   EXPECT_EQ(ui_.Prompts[0].DefaultExt, ".PS");
-  EXPECT_FALSE(ps->Aborted);
+  EXPECT_FALSE(ps->Aborted());
   EXPECT_EQ(LineStarting("  0 0 200 AR", "OUT/PAGE.PS"), "  0 0 200 AR");
   EXPECT_EQ(ui_.RowText(7), " Ausgabe erfolgt zentriert");
 
   // Cancel: nothing is written.
   ps = Convert({"D18", "X0Y0D03"}, false, "NEXT.GRB");
-  EXPECT_TRUE(ps->Aborted);
+  EXPECT_TRUE(ps->Aborted());
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   EXPECT_FALSE(fs::exists(dir_.File("NEXT.PS")));
 
@@ -94,7 +94,7 @@ TEST_F(PsConvert, InteractiveOutputGoesToTheNameOfThePromptOrToAPrinterPort) {
   ScopedEnv destination("KOVRAN_LPT1", std::nullopt);
   Settings.PsTarget = 1;
   ps = Convert({"D18", "X0Y0D03"});
-  EXPECT_FALSE(ps->Aborted);
+  EXPECT_FALSE(ps->Aborted());
   EXPECT_EQ(ui_.Prompts.size(), 2u);
   const std::vector<std::string> printed = CrLfLines(dir_.Read("bin/printed"));
   ASSERT_FALSE(printed.empty());
@@ -106,7 +106,7 @@ TEST_F(PsConvert, InteractiveOutputGoesToTheNameOfThePromptOrToAPrinterPort) {
   Settings.PsTarget = 2;
   ui_.Messages.clear();
   ps = Convert({"D18", "X0Y0D03"});
-  EXPECT_TRUE(ps->Aborted);
+  EXPECT_TRUE(ps->Aborted());
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Drucker an Schnittstelle LPT2 nicht bereit !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
 }
@@ -114,7 +114,7 @@ TEST_F(PsConvert, InteractiveOutputGoesToTheNameOfThePromptOrToAPrinterPort) {
 TEST_F(PsConvert, BatchModeWritesBesideTheGerberFileWhateverTheTarget) {
   Settings.PsTarget = 1;
   auto ps = Convert({"D18", "X0Y0D03"});
-  EXPECT_FALSE(ps->Aborted);
+  EXPECT_FALSE(ps->Aborted());
   EXPECT_TRUE(ui_.Prompts.empty());
   EXPECT_EQ(LineStarting("%!"), "%!PS-Adobe-2.0");
 }
@@ -123,7 +123,7 @@ TEST_F(PsConvert, MissingPrologAbortsWithItsName) {
   fs::remove(dir_.File("KOVRAN.PSP"));
   dir_.Write("BOARD.PS", "previous page");
   auto ps = Convert({"D18", "X0Y0D03"});
-  EXPECT_TRUE(ps->Aborted);
+  EXPECT_TRUE(ps->Aborted());
   EXPECT_EQ(ui_.MessageTexts(),
             std::vector<std::string>{"Datei " + dir_.File("KOVRAN.PSP") + " nicht gefunden !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
@@ -141,7 +141,7 @@ TEST_F(PsConvert, MissingPrologAbortsWithItsName) {
   ScopedEnv destination("KOVRAN_LPT1", std::nullopt);
   Settings.PsTarget = 1;
   ps = Convert({"D18", "X0Y0D03"});
-  EXPECT_TRUE(ps->Aborted);
+  EXPECT_TRUE(ps->Aborted());
   const std::vector<std::string> lines = CrLfLines(dir_.Read("bin/printed"));
   ASSERT_EQ(lines.size(), 18u) << Listing(lines);
   EXPECT_EQ(lines[9], "%%EndComments");
@@ -152,7 +152,7 @@ TEST_F(PsConvert, PrologLinesAreCopiedWholeWhateverTheirLineEnds) {
   const std::string longLine = "% " + std::string(5000, 'x');
   dir_.Write("KOVRAN.PSP", "/a 1 def\n" + longLine + "\r\n/b 2 def\r/c 3 def\r\n\r\n/d 4 def");
   auto ps = Convert({"D18", "X0Y0D03"});
-  ASSERT_FALSE(ps->Aborted);
+  ASSERT_FALSE(ps->Aborted());
   const std::vector<std::string> lines = OutputLines();
   const std::vector<std::string> copied(lines.begin() + 10, lines.begin() + 17);
   EXPECT_EQ(copied, (std::vector<std::string>{"/a 1 def", longLine, "/b 2 def", "/c 3 def", "", "/d 4 def",
@@ -180,7 +180,7 @@ TEST_F(PsConvert, AFullDiskIsOneMessageAndAnAbortedConversion) {
     BatchMode = false;
     ui_.OutputNames = {"/dev/full"};
     auto ps = Convert(board);
-    EXPECT_TRUE(ps->Aborted);
+    EXPECT_TRUE(ps->Aborted());
     EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Schreibfehler in Datei /dev/full  !"});
     EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
   }
@@ -190,7 +190,7 @@ TEST_F(PsConvert, AnOutputThatCannotBeCreatedAbortsBeforeAnything) {
   BatchMode = false;
   ui_.OutputNames = {dir_.File("NO/SUCH/DIR/B.PS")};
   auto ps = Convert({"D18", "X0Y0D03"});
-  EXPECT_TRUE(ps->Aborted);
+  EXPECT_TRUE(ps->Aborted());
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Datei " + dir_.File("NO/SUCH/DIR/B.PS") +
                                                          " kann nicht angelegt werden !"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
@@ -200,7 +200,7 @@ TEST_F(PsConvert, AnOutputThatCannotBeCreatedAbortsBeforeAnything) {
 TEST_F(PsConvert, AnUnknownStatementStopsTheDrawingWhereItStands) {
   // The extent pass refuses it first: no output is opened at all.
   auto ps = Convert({"D18", "X0Y0D03", "Q7"});
-  EXPECT_TRUE(ps->Aborted);
+  EXPECT_TRUE(ps->Aborted());
   EXPECT_FALSE(fs::exists(dir_.File("BOARD.PS")));
 }
 
@@ -226,7 +226,7 @@ TEST_F(PsConvert, AnAbortedConversionLeavesThePreviousOutput) {
     ui_.Answers = row.answers;
     ui_.Messages.clear();
     const auto converter = Convert(row.statements);
-    EXPECT_TRUE(converter->Aborted);
+    EXPECT_TRUE(converter->Aborted());
     EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.opened);
     if (row.opened) {
       EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");

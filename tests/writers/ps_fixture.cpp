@@ -47,8 +47,8 @@ std::string PsTest::WriteGerber(const std::vector<std::string>& statements, std:
 
 std::unique_ptr<TPsConverter> PsTest::Convert(const std::vector<std::string>& statements, bool panelMode,
                                               std::string_view name) {
-  auto ps =
-      std::make_unique<TPsConverter>(" Konvertiere Gerber-Daten ", WriteGerber(statements, name), panelMode);
+  auto ps = std::make_unique<TPsConverter>(" Konvertiere Gerber-Daten ", WriteGerber(statements, name),
+                                           panelMode ? PsOutput::Piece(NextPieceNumber()) : PsOutput::Page());
   ps->Convert();
   return ps;
 }

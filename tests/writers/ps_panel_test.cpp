@@ -23,7 +23,7 @@ TEST_F(PsPanel, PiecesAreNumberedRecordedAndGoneAfterTheReset) {
   Settings.PsOptions = 2;  // mirrored: noted in the record, not drawn into the piece
   Settings.PsMargin = 5.0;
   auto ps = Convert({"D18", "X1000Y1000D03", "X5000Y3000D03"}, true);
-  ASSERT_FALSE(ps->Aborted);
+  ASSERT_FALSE(ps->Aborted());
   const std::vector<std::string> piece = {"  /innen 0 def", "  0 sgr",      "  /grmit 1 def",    "  1 slc",
                                           "  1 slc",        "  0 0 200 AR", "  8000 4000 200 AR"};
   EXPECT_EQ(OutputLines("BOARD.N1"), piece) << Listing(OutputLines("BOARD.N1"));
@@ -47,7 +47,7 @@ TEST_F(PsPanel, PiecesAreNumberedRecordedAndGoneAfterTheReset) {
   // The same board again: the next number, a second record for the second file.
   Settings.PsOptions = 1;
   ps = Convert({"D18", "X1000Y1000D03", "X5000Y3000D03"}, true);
-  ASSERT_FALSE(ps->Aborted);
+  ASSERT_FALSE(ps->Aborted());
   ASSERT_EQ(PanelPieces->Count(), 2u);
   EXPECT_EQ(PanelCount, 2);
   const TPanelPiece second = PanelPieceAt(1);
@@ -62,7 +62,7 @@ TEST_F(PsPanel, PiecesAreNumberedRecordedAndGoneAfterTheReset) {
   EXPECT_EQ(PanelPieces, nullptr);
   EXPECT_EQ(PanelCount, 0);
   ps = Convert({"D18", "X0Y0D03"}, true);
-  EXPECT_FALSE(ps->Aborted);
+  EXPECT_FALSE(ps->Aborted());
   EXPECT_TRUE(fs::exists(dir_.File("BOARD.N1")));
   EXPECT_EQ(PanelPieceAt(0).Number, 1);
 }
@@ -90,7 +90,7 @@ TEST_F(PsPanel, AnAbortedPieceLeavesNoFileAndNoNumber) {
   ui_.AbortRequests.assign(10, true);
   ui_.Answers = {cmNo, cmNo, cmCancel};
   auto ps = Convert(statements, true);
-  EXPECT_TRUE(ps->Aborted);
+  EXPECT_TRUE(ps->Aborted());
   EXPECT_EQ(ui_.Messages.size(), 3u);
   EXPECT_TRUE(ui_.RowText(8).starts_with(" Format: Nutzen")) << "the piece file was opened";
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
@@ -114,20 +114,35 @@ TEST_F(PsPanel, APieceWhoseFullNameDoesNotFitItsRecordIsNotWritten) {
   const std::string deep = dir_.File(std::string(80, 'd'));
   fs::create_directory(deep);
   const std::string gerber = WriteGerber({"D18", "X0Y0D03"}, std::string(80, 'd') + "/B.GRB");
-  TPsConverter ps(" Konvertiere Gerber-Daten ", gerber, true);
+  TPsConverter ps(" Konvertiere Gerber-Daten ", gerber, PsOutput::Piece(NextPieceNumber()));
   ps.Convert();
-  EXPECT_TRUE(ps.Aborted);
+  EXPECT_TRUE(ps.Aborted());
   EXPECT_EQ(ui_.MessageTexts(),
             std::vector<std::string>{"Datei " + deep + "/B.N1 kann nicht angelegt werden !"});
   EXPECT_FALSE(fs::exists(deep + "/B.N1"));
   EXPECT_EQ(PanelCount, 0);
 }
 
+// The piece is the one its conversion was started for, whatever the count says since.
+TEST_F(PsPanel, APieceTakesTheNumberItWasStartedWith) {
+  const std::string gerber = WriteGerber({"D18", "X0Y0D03"});
+  TPsConverter ps(" Konvertiere Gerber-Daten ", gerber, PsOutput::Piece(7));
+  PanelCount = 3;
+  ps.Convert();
+  ASSERT_FALSE(ps.Aborted());
+  EXPECT_TRUE(fs::exists(dir_.File("BOARD.N7")));
+  EXPECT_FALSE(fs::exists(dir_.File("BOARD.N4")));
+  ASSERT_NE(PanelPieces, nullptr);
+  EXPECT_EQ(PanelPieceAt(0).FileName, dir_.File("BOARD.N7"));
+  EXPECT_EQ(PanelPieceAt(0).Number, 7);
+  EXPECT_EQ(PanelCount, 7);
+}
+
 TEST_F(PsPanel, TheHundredthPieceIsN100AndLeavesPieceTenAlone) {
   dir_.Write("BOARD.N10", "piece ten");
   PanelCount = 99;
   auto ps = Convert({"D18", "X0Y0D03"}, true);
-  ASSERT_FALSE(ps->Aborted);
+  ASSERT_FALSE(ps->Aborted());
   EXPECT_TRUE(fs::exists(dir_.File("BOARD.N100")));
   EXPECT_EQ(dir_.Read("BOARD.N10"), "piece ten");
   EXPECT_EQ(PanelCount, 100);

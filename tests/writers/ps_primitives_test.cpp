@@ -80,7 +80,7 @@ TEST_F(PsPrimitives, EachPrimitiveIsOneLineOfIntegers) {
     std::string label;
     for (const std::string& s : row.statements) label += s + "*";
     auto ps = Convert(row.statements);
-    EXPECT_FALSE(ps->Aborted) << label;
+    EXPECT_FALSE(ps->Aborted()) << label;
     std::vector<std::string> expected = {"  1 slc"};
     expected.insert(expected.end(), row.lines.begin(), row.lines.end());
     EXPECT_EQ(DrawingLines(), expected) << label << Listing(DrawingLines());
@@ -91,7 +91,7 @@ TEST_F(PsPrimitives, InnerDiameterDrawsTracksFirstThenPadsWithHoles) {
   Settings.PsInnerDiameter = 0.8;
   auto ps =
       Convert({"D18", "X0Y0D03", "D10", "X0Y0D02", "X1000Y0D01", "D11", "X1000Y0D03", "D10", "X0Y1000D01"});
-  ASSERT_FALSE(ps->Aborted);
+  ASSERT_FALSE(ps->Aborted());
   EXPECT_EQ(CountLines("/innen 63 def"), 1);
   EXPECT_EQ(CountLines("  /innen 63 def"), 1);
   const std::vector<std::string> expected = {// Lines and arcs only, with the line ends of each aperture.
@@ -113,7 +113,7 @@ TEST_F(PsPrimitives, ScaleMirrorAndInverseReachTheDrawing) {
   Settings.PsScale = 2.0;
   Settings.PsOptions = 3;  // inverse and mirrored
   auto ps = Convert({"D18", "X0Y0D03", "X1000Y500D03"});
-  ASSERT_FALSE(ps->Aborted);
+  ASSERT_FALSE(ps->Aborted());
   // 50.8 × 25.4 mm on paper (4000 × 2000 units); the box 7.5 mm (591) around it.
   EXPECT_EQ(LineStarting("  -591"), "  -591 -591 3181 5181 fbox");
   EXPECT_EQ(LineStarting("108"), "");

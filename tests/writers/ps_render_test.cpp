@@ -56,7 +56,7 @@ TEST_F(PsRender, EveryFormatAndOptionRendersOnAPageOfItsSize) {
     Settings.PsOptions = row.options;
     Settings.PsAlign = row.align;
     Settings.PsInnerDiameter = row.inner;
-    ASSERT_FALSE(Convert(Corners(row.w, row.h))->Aborted) << row.label;
+    ASSERT_FALSE(Convert(Corners(row.w, row.h))->Aborted()) << row.label;
     const GsResult gs = Render(36);
     EXPECT_TRUE(gs.Clean()) << row.label << "\n" << gs.Log;
     // The page box rounded to whole points, at 36 dpi: half a pixel per point.
@@ -68,7 +68,7 @@ TEST_F(PsRender, EveryFormatAndOptionRendersOnAPageOfItsSize) {
 
 TEST_F(PsRender, APrologWithoutItsProceduresIsAPostScriptError) {
   dir_.Write("KOVRAN.PSP", "/bd { bind def } bind def\r\n");
-  ASSERT_FALSE(Convert(Corners(100, 80))->Aborted);
+  ASSERT_FALSE(Convert(Corners(100, 80))->Aborted());
   const GsResult gs = Render(36);
   EXPECT_FALSE(gs.Clean()) << gs.Log;
   EXPECT_NE(gs.Log.find("undefined"), std::string::npos) << gs.Log;
@@ -76,7 +76,7 @@ TEST_F(PsRender, APrologWithoutItsProceduresIsAPostScriptError) {
 
 TEST_F(PsRender, ARoundFlashIsADiscOfItsDiameterAtItsPlace) {
   // One flash: a board of no size, on A4 portrait at "8 8 tra".
-  ASSERT_FALSE(Convert({"D18", "X500Y700D03"})->Aborted);
+  ASSERT_FALSE(Convert({"D18", "X500Y700D03"})->Aborted());
   GsResult gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   MmBox disc = gs.Page.DarkBox();
@@ -89,7 +89,7 @@ TEST_F(PsRender, ARoundFlashIsADiscOfItsDiameterAtItsPlace) {
 
   // Centred on the page: (210 − 15) / 2 and (297 − 15) / 2, rounded to whole mm.
   Settings.PsAlign = 1;
-  ASSERT_FALSE(Convert({"D18", "X500Y700D03"})->Aborted);
+  ASSERT_FALSE(Convert({"D18", "X500Y700D03"})->Aborted());
   gs = Render(300);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   disc = gs.Page.DarkBox();
@@ -99,7 +99,7 @@ TEST_F(PsRender, ARoundFlashIsADiscOfItsDiameterAtItsPlace) {
 
 TEST_F(PsRender, ASquareApertureTrackCoversExactlyItsLengthenedRectangle) {
   // D11, 1.27 mm square, 25.4 mm long from the board's origin at (8, 8) on the page.
-  ASSERT_FALSE(Convert({"D11", "X0Y0D02", "X1000Y0D01"})->Aborted);
+  ASSERT_FALSE(Convert({"D11", "X0Y0D02", "X1000Y0D01"})->Aborted());
   const GsResult gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   const MmBox track = gs.Page.DarkBox();
@@ -116,7 +116,7 @@ TEST_F(PsRender, ASquareApertureTrackCoversExactlyItsLengthenedRectangle) {
 
 TEST_F(PsRender, InverseOutputIsWhiteArtworkOnABlackBox) {
   Settings.PsOptions = 1;
-  ASSERT_FALSE(Convert({"D18", "X0Y0D03"})->Aborted);
+  ASSERT_FALSE(Convert({"D18", "X0Y0D03"})->Aborted());
   const GsResult gs = Render(300);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   // The box reaches the margin (7.5 mm, 591 units) around the board at (8, 8).
@@ -134,7 +134,7 @@ TEST_F(PsRender, MirroredOutputTurnsTheBoardOverAboutItsWidth) {
   // Big flash at the board's left, small one 25.4 mm right of it; mirrored, the board's
   // right edge comes to 7.5 + 25.4 ≈ 33 mm and the big flash with it.
   Settings.PsOptions = 2;
-  ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X1000Y0D03"})->Aborted);
+  ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X1000Y0D03"})->Aborted());
   const GsResult gs = Render(300);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   EXPECT_TRUE(gs.Page.DarkAt(33.0 + 1.0, 8.0));
@@ -147,7 +147,7 @@ TEST_F(PsRender, MirroredOutputTurnsTheBoardOverAboutItsWidth) {
 
 TEST_F(PsRender, PadHolesArePaintedOverTheTracks) {
   Settings.PsInnerDiameter = 0.8;
-  ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X0Y0D02", "X1000Y0D01"})->Aborted);
+  ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X0Y0D02", "X1000Y0D01"})->Aborted());
   const GsResult gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   EXPECT_FALSE(gs.Page.DarkAt(8.0, 8.0));  // the hole, although the track runs here
@@ -163,7 +163,7 @@ TEST_F(PsRender, PadHolesArePaintedOverTheTracks) {
 TEST_F(PsRender, TheCorrectionScalesTheWholePage) {
   // PlotScaleX 10 %: x' = 1.1 x + 1, y' = y + 1 (the matrix's own shift of 1 mm).
   Settings.PlotScaleX = 10.0;
-  ASSERT_FALSE(Convert({"D18", "X0Y0D03"})->Aborted);
+  ASSERT_FALSE(Convert({"D18", "X0Y0D03"})->Aborted());
   const GsResult gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   const MmBox disc = gs.Page.DarkBox();
@@ -176,7 +176,7 @@ TEST_F(PsRender, TheCorrectionScalesTheWholePage) {
 TEST_F(PsRender, APanelBlockPlacesATurnedPiece) {
   // A piece (big flash at its origin, small one 25.4 mm to the right) in a page made as
   // the panel output makes it: moved to (100, 50) mm and turned by 90 degrees.
-  ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X1000Y0D03"}, true)->Aborted);
+  ASSERT_FALSE(Convert({"D18", "X0Y0D03", "D10", "X1000Y0D03"}, true)->Aborted());
   TSettings settings;
   const TPsPageSetup page = PsPageSetup({0, 0, 0, 0}, settings, false);
   std::string text;
@@ -205,7 +205,7 @@ TEST_F(PsRender, APanelBlockPlacesATurnedPiece) {
 TEST_F(PsRender, ALandscapePageOnPortraitPaperIsTurnedToFit) {
   // A printer that holds only portrait A4: the landscape page turns by 90 degrees, its
   // lower-left corner going to the paper's lower right.
-  ASSERT_FALSE(Convert(Corners(100, 80))->Aborted);
+  ASSERT_FALSE(Convert(Corners(100, 80))->Aborted());
   const GsResult gs = Render(100, {"-sPAPERSIZE=a4", "-dFIXEDMEDIA"});
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   EXPECT_NEAR(gs.Page.WidthMm(), 210.0, 0.5);
@@ -218,7 +218,7 @@ TEST_F(PsRender, ALandscapePageOnPortraitPaperIsTurnedToFit) {
 
   // And a portrait page on landscape paper turns the other way: its lower-left corner
   // goes to the paper's upper left.
-  ASSERT_FALSE(Convert(Corners(80, 100))->Aborted);
+  ASSERT_FALSE(Convert(Corners(80, 100))->Aborted());
   const GsResult turned =
       Render(100, {"-dDEVICEWIDTHPOINTS=842", "-dDEVICEHEIGHTPOINTS=595", "-dFIXEDMEDIA"});
   ASSERT_TRUE(turned.Clean()) << turned.Log;

@@ -1,0 +1,36 @@
+// ConversionDriver: the steps of one conversion around its writer: the aperture table,
+// the extent pass, the used D-code list and the drawing passes.
+#pragma once
+
+#include <cstdint>
+
+namespace kovran {
+
+class DrawingRules;
+struct ExtentChunking;
+class TConverter;
+
+/// Drives the conversion's reading and its writer (the PrimitiveWriter contract) in the
+/// order a writer's ConvertSteps asks for: RunConversion first, then its drawing passes.
+/// Every step returns at once when the conversion is Aborted.
+class ConversionDriver {
+ public:
+  explicit ConversionDriver(TConverter& conversion) : conversion_(conversion) {}
+
+  /// Aperture tables, extent pass, used D-code list, merge and save.
+  void RunConversion();
+  /// Reads the file once: used D-codes and the output window (millimetres afterwards).
+  void ExtentPass();
+  /// The same, a large file read in chunks as Chunking says.
+  void ExtentPass(const ExtentChunking& chunking);
+  /// Mode kDrawEverything, kDrawLinesOnly (lines and arcs) or kDrawFlashesOnly, every
+  /// draw and flash handed to the writer's primitives.
+  void DrawingPass(std::uint8_t mode);
+  /// The same with the writer's own Rules for the draws and flashes.
+  void DrawingPass(std::uint8_t mode, DrawingRules& rules);
+
+ private:
+  TConverter& conversion_;
+};
+
+}  // namespace kovran
