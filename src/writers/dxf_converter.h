@@ -11,6 +11,7 @@
 
 #include "gerber/converter.h"
 #include "gerber/geometry.h"
+#include "writers/dxf_format.h"
 
 namespace kovran {
 
@@ -117,6 +118,7 @@ class TDxfConverter : public TConverter {
   void DxfSeqEnd();
   void Group(int code, std::string_view value);
   void RealGroup(int code, double value);
+  void WriteLines();
   /// One line of the template into the output: the two substitution lines replaced,
   /// any other beginning with "&" dropped.
   void CopyTemplateLine(const std::string& line, std::uint16_t layerCount);
@@ -126,6 +128,7 @@ class TDxfConverter : public TConverter {
   void DxfBlocks(const std::array<bool, kNoBlock>& blocks);
 
   std::vector<TTrackNode> track_;
+  DxfLines lines_;                         // the lines of the entity part being written
   std::array<bool, kNoBlock> hasBlock_{};  // the blocks written by the prologue
   bool layersUpperCased_ = false;          // the layer names of options_ are upper-cased
 
