@@ -30,6 +30,13 @@ void TDxfConverter::DxfText(std::string_view s) {
 // The lines built in Lines, in one write: the same bytes, at the same flushes, as the
 // lines written one by one, and nothing once Aborted or Failed.
 void TDxfConverter::WriteLines() {
+  if (holding_) {
+    if (!Aborted && !trackText_.Append(lines_.View())) {
+      DropTrack();
+      ReportOutOfMemory();
+    }
+    return;
+  }
   if (Aborted || Output == nullptr || Output->Failed()) return;
   Output->WriteBytes(lines_.View());
 }
