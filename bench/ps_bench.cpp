@@ -1,12 +1,14 @@
-// kovran_bench: converts a synthetic RS-274-D file to PostScript (then to DXF and BLD) in batch mode, without
-// a terminal, and sets its speed and peak memory beside a baseline measured in the same
-// run: the same file read twice by a plain loop that counts statement terminators.
+// kovran_bench: converts synthetic RS-274-D boards to PostScript, DXF and BLD in batch
+// mode, without a terminal, and sets their speed and peak memory beside a baseline
+// measured in the same run: the same file read twice by a plain loop that counts
+// statement terminators. DXF is also set beside writing its output's bytes.
 //
-//   kovran_bench [--size MB[,MB...]] [--seed N] [--kovran PATH] [--keep DIR]
+//   kovran_bench [--size MB[,MB...]] [--boards KIND[,KIND...]] [--seed N] [--kovran PATH]
+//                [--keep DIR] [--runs N]
 //
-// Each size gets its own file (deterministic from the seed), its own baseline and its
-// own conversion; the figures are wall-clock time and the peak resident set size of
-// the measured process (getrusage of the child).
+// Each board and size gets its own file (deterministic from the seed), and each format
+// the median of Runs runs alternating with the baseline; the figures are wall-clock
+// time and the peak resident set size of the measured process (getrusage of the child).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,130 +27,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_boards.h"
 #include "settings/settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-/// splitmix64: the same stream for the same seed on every machine.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  /// Uniform in lo..hi.
-  long Range(long lo, long hi) {
-    return lo + static_cast<long>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
-  }
-
- private:
-  std::uint64_t state_;
-};
-
-constexpr long kBoard = 9000;  // mils: the artwork stays within 229 × 229 mm (A3)
-
-/// The aperture table of the synthetic board, as a TOOL file (inches).
-constexpr const char* kToolFile =
-    "0.010,0.010,C,D10\r\n"   // thin tracks
-    "0.025,0.025,C,D11\r\n"   // power tracks
-    "0.020,0.020,S,D12\r\n"   // square-ended tracks
-    "0.060,0.060,C,D13\r\n"   // round pads
-    "0.060,0.060,S,D14\r\n"   // square pads
-    "0.070,0.070,O,D15\r\n"   // octagons
-    "0.050,0.080,R,D16\r\n"   // SMD rectangles
-    "0.060,0.100,V,D17\r\n"   // ovals
-    "0.100,0.100,T,D18\r\n";  // thermals
-
-/// Writes about `bytes` of Gerber statements: long tracks, pad arrays, arcs, with
-/// several apertures, one statement per line.
-void Generate(const std::string& path, std::uint64_t bytes, std::uint64_t seed) {
-  Random random(seed);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) {
-    std::perror(path.c_str());
-    std::exit(2);
-  }
-  std::vector<char> buffer(1 << 20);
-  std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
-  std::uint64_t written = 0;
-  auto put = [&](const char* format, auto... args) {
-    const int n = std::fprintf(out, format, args...);
-    if (n > 0) written += static_cast<std::uint64_t>(n);
-  };
-  put("G90*\r\nG01*\r\n");
-  while (written < bytes) {
-    switch (random.Range(0, 9)) {
-      case 0:
-      case 1:
-      case 2:
-      case 3: {  // a long track, Manhattan and 45 degrees
-        put("D%ld*\r\n", random.Range(10, 12));
-        long x = random.Range(0, kBoard), y = random.Range(0, kBoard);
-        put("X%ldY%ldD02*\r\n", x, y);
-        for (long n = random.Range(20, 60); n > 0; --n) {
-          const long step = random.Range(10, 400);
-          switch (random.Range(0, 3)) {
-            case 0:
-              x += step;
-              break;
-            case 1:
-              y += step;
-              break;
-            case 2:
-              x += step, y += step;
-              break;
-            default:
-              x -= step, y += step;
-              break;
-          }
-          x = (x % kBoard + kBoard) % kBoard;
-          y = (y % kBoard + kBoard) % kBoard;
-          put("X%ldY%ldD01*\r\n", x, y);
-        }
-        break;
-      }
-      case 4:
-      case 5:
-      case 6: {  // an array of pads
-        put("D%ld*\r\n", random.Range(13, 18));
-        const long x0 = random.Range(0, kBoard - 2000), y0 = random.Range(0, kBoard - 2000);
-        const long rows = random.Range(2, 8), cols = random.Range(4, 20), pitch = random.Range(50, 100);
-        for (long r = 0; r < rows; ++r)
-          for (long c = 0; c < cols; ++c) put("X%ldY%ldD03*\r\n", x0 + c * pitch, y0 + r * pitch);
-        break;
-      }
-      case 7: {  // a row of single pads along a track
-        put("D13*\r\n");
-        const long y = random.Range(0, kBoard);
-        for (long x = random.Range(0, 1000); x < kBoard; x += random.Range(100, 900))
-          put("X%ldY%ldD03*\r\n", x, y);
-        break;
-      }
-      default: {  // a wave of half circles, multi-quadrant
-        put("D%ld*\r\nG75*\r\n", random.Range(10, 11));
-        long x = random.Range(0, kBoard / 2), y = random.Range(0, kBoard);
-        const long r = random.Range(20, 200);
-        put("X%ldY%ldD02*\r\n", x, y);
-        for (long n = random.Range(5, 20); n > 0 && x + 2 * r < kBoard; --n) {
-          put("G0%ldX%ldY%ldI%ldJ0D01*\r\n", n % 2 == 0 ? 2L : 3L, x + 2 * r, y, r);
-          x += 2 * r;
-        }
-        put("G74*\r\n");
-        break;
-      }
-    }
-  }
-  put("M02*\r\n");
-  if (std::fclose(out) != 0) {
-    std::perror(path.c_str());
-    std::exit(2);
-  }
-}
 
 /// The baseline: reads the file twice through a 1 MiB buffer, counting "*".
 int Baseline(const char* path) {
@@ -164,6 +48,19 @@ int Baseline(const char* path) {
   }
   std::printf("%llu\n", static_cast<unsigned long long>(count));
   return 0;
+}
+
+/// The output's reference: Bytes zeros written to Path in 1 MiB blocks, as dd would.
+int WriteBytes(const char* bytesText, const char* path) {
+  const std::vector<char> block(1 << 20, '\0');
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return 2;
+  for (std::uint64_t left = std::strtoull(bytesText, nullptr, 10); left > 0;) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    if (::write(fd, block.data(), size) != static_cast<ssize_t>(size)) return 2;
+    left -= size;
+  }
+  return ::close(fd) == 0 ? 0 : 2;
 }
 
 /// The statements of a Gerber file: its "*" terminators.
@@ -245,31 +142,46 @@ Alternated MeasureAlternating(int runs, const std::vector<std::string>& baseArgv
   return {median(bases), median(conversions)};
 }
 
-/// One conversion of the board to another format (Switch /KG or /KD, Ext its output's
-/// extension and name in messages) and the size of its output; Bytes is 0, with the
-/// failure reported, when the run failed or wrote nothing.
+/// Runs alternating conversions of the board to another format (Switch /KG or /KD, Ext
+/// its output's extension and name in messages) with the baseline, and the size of its
+/// output; Bytes is 0, with the failure reported, when the runs failed or wrote nothing.
 struct FormatRun {
-  Measured Run;
+  Alternated Runs;
   std::uintmax_t Bytes = 0;
   bool PastTheLimit = false;  // BLD: the drawing passed the editor's records, the run ended with 4
 };
 
-FormatRun RunFormat(const std::string& kovran, const std::string& formatSwitch, const std::string& ext,
-                    const std::string& gerber, const std::string& dir) {
-  std::string lower = ext;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+FormatRun RunFormat(int runs, const std::vector<std::string>& baseArgv, const std::string& kovran,
+                    const std::string& formatSwitch, const std::string& ext, const std::string& gerber,
+                    const std::string& dir) {
   FormatRun run;
   const std::string output = dir + "/BENCH." + ext;
   fs::remove(output);  // an aborted conversion would leave the one of the size before
-  run.Run = Measure({kovran, "/C=" + dir + "/BENCH.CFG", "/O2", formatSwitch, gerber},
-                    dir + "/kovran-" + lower + ".log", dir);
-  if (run.Run.Status == 0 && fs::exists(output)) run.Bytes = fs::file_size(output);
+  run.Runs = MeasureAlternating(
+      runs, baseArgv, {kovran, "/C=" + dir + "/BENCH.CFG", "/O2", formatSwitch, gerber}, output, dir);
+  const int status = run.Runs.Conversion.Status;
+  if (status == 0 && run.Runs.Base.Status == 0 && fs::exists(output)) run.Bytes = fs::file_size(output);
   // A BLD drawing past the editor's record limit ends as aborted (exit 4) and leaves no
   // file: its time still measures the whole extent pass and the drawing up to the limit.
-  run.PastTheLimit = ext == "BLD" && run.Run.Status == 4 && !fs::exists(output);
+  run.PastTheLimit = ext == "BLD" && status == 4 && !fs::exists(output);
   if (run.Bytes == 0 && !run.PastTheLimit)
-    std::fprintf(stderr, "%s run failed: kovran %d (see %s)\n", ext.c_str(), run.Run.Status, dir.c_str());
+    std::fprintf(stderr, "%s run failed: kovran %d (see %s)\n", ext.c_str(), status, dir.c_str());
   return run;
+}
+
+/// The median time of Runs writes of Bytes by the benchmark itself (--write).
+double WriteSeconds(int runs, const std::string& self, std::uintmax_t bytes, const std::string& dir) {
+  std::vector<double> seconds;
+  const std::string output = dir + "/WRITE.OUT";
+  for (int run = 0; run < runs; ++run) {
+    fs::remove(output);
+    ::sync();
+    seconds.push_back(
+        Measure({self, "--write", std::to_string(bytes), output}, dir + "/write.log", dir).Seconds);
+  }
+  fs::remove(output);
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
 }
 
 std::vector<double> Sizes(const std::string& list) {
@@ -284,20 +196,34 @@ std::vector<double> Sizes(const std::string& list) {
   return sizes;
 }
 
+/// The rows of one board's three tables.
+struct BoardTables {
+  std::vector<std::string> Ps, Dxf, Bld;
+};
+
+double MB(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
+double PeakMB(const Measured& m) { return static_cast<double>(m.PeakKB) / 1024.0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace kovran::bench;
   if (argc == 3 && std::strcmp(argv[1], "--baseline") == 0) return Baseline(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--write") == 0) return WriteBytes(argv[2], argv[3]);
 
   std::string sizeList = "100";
+  std::vector<BoardKind> boards = {BoardKind::Standard};
   std::uint64_t seed = 1;
   std::string kovran = KOVRAN_BINARY;
   std::string keep;
   int runs = 3;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool usage = argc % 2 == 0;
+  for (int i = 1; i + 1 < argc && !usage; i += 2) {
     const std::string option = argv[i];
     if (option == "--size")
       sizeList = argv[i + 1];
+    else if (option == "--boards")
+      usage = !ParseBoardKinds(argv[i + 1], boards);
     else if (option == "--seed")
       seed = std::strtoull(argv[i + 1], nullptr, 10);
     else if (option == "--kovran")
@@ -306,12 +232,15 @@ int main(int argc, char** argv) {
       keep = argv[i + 1];
     else if (option == "--runs")
       runs = std::max(1, std::atoi(argv[i + 1]));
-    else {
-      std::fprintf(stderr,
-                   "usage: %s [--size MB[,MB...]] [--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
-                   argv[0]);
-      return 1;
-    }
+    else
+      usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr,
+                 "usage: %s [--size MB[,MB...]] [--boards standard,serpentine,dcodes,arcs,incremental] "
+                 "[--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
+                 argv[0]);
+    return 1;
   }
 
   std::string dir = keep;
@@ -325,83 +254,84 @@ int main(int argc, char** argv) {
     const kovran::TSettings::Record config = kovran::TSettings{}.Encode();
     std::ofstream(dir + "/BENCH.CFG", std::ios::binary)
         .write(reinterpret_cast<const char*>(config.data()), static_cast<std::streamsize>(config.size()));
-    std::ofstream(dir + "/BENCH.TOO", std::ios::binary) << kToolFile;
   }
   const std::string self = fs::canonical("/proc/self/exe").string();
 
-  std::printf("kovran_bench: seed %llu, kovran %s, PostScript: median of %d alternating runs\n",
-              static_cast<unsigned long long>(seed), kovran.c_str(), runs);
-  std::printf("%8s %12s %13s %12s %15s %7s %10s\n", "input MB", "base MB/s", "base peak MB", "kovran MB/s",
-              "kovran peak MB", "ratio", "output MB");
+  std::printf(
+      "kovran_bench: seed %llu, kovran %s, every figure the median of %d runs alternating with the "
+      "baseline\n",
+      static_cast<unsigned long long>(seed), kovran.c_str(), runs);
   int failures = 0;
-  std::vector<std::string> dxfRows;  // printed after the PostScript table
-  std::vector<std::string> bldRows;  // printed after the DXF table
-  for (const double megabytes : Sizes(sizeList)) {
-    const std::string gerber = dir + "/BENCH.GRB";
-    Generate(gerber, static_cast<std::uint64_t>(megabytes * 1e6), seed);
-    const double inputMB = static_cast<double>(fs::file_size(gerber)) / 1e6;
+  for (const BoardKind board : boards) {
+    std::ofstream(dir + "/BENCH.TOO", std::ios::binary) << ToolFileOf(board);
+    BoardTables tables;
+    char row[200];
+    for (const double megabytes : Sizes(sizeList)) {
+      const std::string gerber = dir + "/BENCH.GRB";
+      GenerateBoard(board, gerber, static_cast<std::uint64_t>(megabytes * 1e6), seed);
+      const double inputMB = MB(fs::file_size(gerber));
+      const std::uint64_t statements = CountStatements(gerber);
+      const std::vector<std::string> baseArgv = {self, "--baseline", gerber};
 
-    // /O2: the TOOL file BENCH.TOO beside the board defines every aperture, so nothing is asked.
-    const auto [base, conv] =
-        MeasureAlternating(runs, {self, "--baseline", gerber},
-                           {kovran, "/C=" + dir + "/BENCH.CFG", "/O2", gerber}, dir + "/BENCH.PS", dir);
-    const double outputMB =
-        fs::exists(dir + "/BENCH.PS") ? static_cast<double>(fs::file_size(dir + "/BENCH.PS")) / 1e6 : 0.0;
-    if (base.Status != 0 || conv.Status != 0 || outputMB == 0.0) {
-      std::fprintf(stderr, "run failed: baseline %d, kovran %d (see %s)\n", base.Status, conv.Status,
-                   dir.c_str());
-      ++failures;
-      keep = dir;
-      continue;
+      // /O2: the TOOL file BENCH.TOO beside the board defines every aperture, so nothing is asked.
+      const auto [base, conv] = MeasureAlternating(
+          runs, baseArgv, {kovran, "/C=" + dir + "/BENCH.CFG", "/O2", gerber}, dir + "/BENCH.PS", dir);
+      const double outputMB = fs::exists(dir + "/BENCH.PS") ? MB(fs::file_size(dir + "/BENCH.PS")) : 0.0;
+      if (base.Status != 0 || conv.Status != 0 || outputMB == 0.0) {
+        std::fprintf(stderr, "run failed: baseline %d, kovran %d (see %s)\n", base.Status, conv.Status,
+                     dir.c_str());
+        ++failures;
+        keep = dir;
+        continue;
+      }
+      const double baseRate = inputMB / base.Seconds;
+      std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %10.1f %11.1f %7.3f %10.1f", inputMB,
+                    static_cast<unsigned long long>(statements), baseRate, PeakMB(base),
+                    inputMB / conv.Seconds, PeakMB(conv), base.Seconds / conv.Seconds, outputMB);
+      tables.Ps.emplace_back(row);
+
+      // The same board to DXF (/KG), beside the time of writing as many bytes.
+      const FormatRun dxf = RunFormat(runs, baseArgv, kovran, "/KG", "DXF", gerber, dir);
+      if (dxf.Bytes == 0) {
+        ++failures;
+        keep = dir;
+        continue;
+      }
+      const Measured& dxfRun = dxf.Runs.Conversion;
+      const double writing = WriteSeconds(runs, self, dxf.Bytes, dir);
+      std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %8.1f %15.1f %9.2f %8.2f", inputMB,
+                    inputMB / dxfRun.Seconds, PeakMB(dxfRun), dxf.Runs.Base.Seconds / dxfRun.Seconds,
+                    MB(dxf.Bytes),
+                    static_cast<double>(dxf.Bytes) / static_cast<double>(statements == 0 ? 1 : statements),
+                    writing, dxfRun.Seconds / writing);
+      tables.Dxf.emplace_back(row);
+
+      // The same board to BLD (/KD). A drawing holds at most 55001 records of 37 bytes:
+      // past that the conversion ends as aborted after the extent pass read the whole file.
+      const FormatRun bld = RunFormat(runs, baseArgv, kovran, "/KD", "BLD", gerber, dir);
+      if (bld.Bytes == 0 && !bld.PastTheLimit) {
+        ++failures;
+        keep = dir;
+        continue;
+      }
+      const Measured& bldRun = bld.Runs.Conversion;
+      const std::string records = bld.PastTheLimit ? ">55001" : std::to_string(bld.Bytes / 37);
+      std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %9s %6s", inputMB, inputMB / bldRun.Seconds,
+                    PeakMB(bldRun), bld.Runs.Base.Seconds / bldRun.Seconds, records.c_str(),
+                    bld.PastTheLimit ? "yes" : "no");
+      tables.Bld.emplace_back(row);
     }
-    const double baseRate = inputMB / base.Seconds;
-    const double convRate = inputMB / conv.Seconds;
-    std::printf("%8.1f %12.1f %13.1f %12.1f %15.1f %7.3f %10.1f\n", inputMB, baseRate,
-                static_cast<double>(base.PeakKB) / 1024.0, convRate,
-                static_cast<double>(conv.PeakKB) / 1024.0, convRate / baseRate, outputMB);
+    std::printf("\nboard %s\nPostScript:\n%8s %11s %10s %12s %10s %11s %7s %10s\n", BoardName(board),
+                "input MB", "statements", "base MB/s", "base peak MB", "PS MB/s", "PS peak MB", "ratio",
+                "PS MB");
+    for (const std::string& line : tables.Ps) std::printf("%s\n", line.c_str());
+    std::printf("DXF (/KG):\n%8s %10s %12s %7s %8s %15s %9s %8s\n", "input MB", "DXF MB/s", "DXF peak MB",
+                "ratio", "DXF MB", "DXF B/statement", "write s", "x write");
+    for (const std::string& line : tables.Dxf) std::printf("%s\n", line.c_str());
+    std::printf("BLD (/KD):\n%8s %10s %12s %7s %9s %6s\n", "input MB", "BLD MB/s", "BLD peak MB", "ratio",
+                "records", "limit");
+    for (const std::string& line : tables.Bld) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-
-    // The same board to DXF (/KG), with the drawing's size per statement of the input.
-    const FormatRun dxf = RunFormat(kovran, "/KG", "DXF", gerber, dir);
-    const std::uintmax_t dxfBytes = dxf.Bytes;
-    if (dxfBytes == 0) {
-      ++failures;
-      keep = dir;
-      continue;
-    }
-    const std::uint64_t statements = CountStatements(gerber);
-    char row[160];
-    std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %8.1f %15.1f", inputMB,
-                  static_cast<unsigned long long>(statements), inputMB / dxf.Run.Seconds,
-                  static_cast<double>(dxf.Run.PeakKB) / 1024.0, inputMB / dxf.Run.Seconds / baseRate,
-                  static_cast<double>(dxfBytes) / 1e6,
-                  static_cast<double>(dxfBytes) / static_cast<double>(statements == 0 ? 1 : statements));
-    dxfRows.emplace_back(row);
-
-    // The same board to BLD (/KD). A drawing holds at most 55001 records of 37 bytes:
-    // past that the conversion ends as aborted after the extent pass read the whole file.
-    const FormatRun bld = RunFormat(kovran, "/KD", "BLD", gerber, dir);
-    if (bld.Bytes == 0 && !bld.PastTheLimit) {
-      ++failures;
-      keep = dir;
-      continue;
-    }
-    const std::string records = bld.PastTheLimit ? ">55001" : std::to_string(bld.Bytes / 37);
-    std::snprintf(row, sizeof row, "%8.1f %11llu %10.1f %12.1f %7.3f %9s %6s", inputMB,
-                  static_cast<unsigned long long>(statements), inputMB / bld.Run.Seconds,
-                  static_cast<double>(bld.Run.PeakKB) / 1024.0, inputMB / bld.Run.Seconds / baseRate,
-                  records.c_str(), bld.PastTheLimit ? "yes" : "no");
-    bldRows.emplace_back(row);
-  }
-  if (!dxfRows.empty()) {
-    std::printf("\nDXF (/KG):\n%8s %11s %10s %12s %7s %8s %15s\n", "input MB", "statements", "DXF MB/s",
-                "DXF peak MB", "ratio", "DXF MB", "DXF B/statement");
-    for (const std::string& row : dxfRows) std::printf("%s\n", row.c_str());
-  }
-  if (!bldRows.empty()) {
-    std::printf("\nBLD (/KD):\n%8s %11s %10s %12s %7s %9s %6s\n", "input MB", "statements", "BLD MB/s",
-                "BLD peak MB", "ratio", "records", "limit");
-    for (const std::string& row : bldRows) std::printf("%s\n", row.c_str());
   }
   if (keep.empty()) fs::remove_all(dir);
   return failures == 0 ? 0 : 1;

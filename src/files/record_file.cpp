@@ -10,6 +10,7 @@
 
 #include "files/file_access.h"
 #include "files/file_messages.h"
+#include "files/text_file.h"
 #include "platform/os/replace_file.h"
 
 namespace kovran {
@@ -36,7 +37,10 @@ std::size_t Transfer(Op op, int fd, Byte* data, std::size_t size, int& error) {
 
 TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forReading, bool askOverwrite,
                          OutputWrite write)
-    : name_(name), recSize_(recSize) {
+    : name_(name),
+      recSize_(recSize),
+      pendingLimit_(std::max<std::size_t>(1, kBulkBufKB * 1024 / std::max<std::uint16_t>(recSize, 1)) *
+                    recSize) {
   int result = ProbeFile(name_, FileAccess::ReadWrite);
   ioCode_ = result;
   open_ = true;
@@ -78,7 +82,12 @@ TRecordFile::TRecordFile(std::string_view name, std::uint16_t recSize, bool forR
 }
 
 TRecordFile::~TRecordFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  if (!failed_ && !pending_.empty()) {
+    int error = 0;
+    Transfer(::write, fd_, pending_.data(), pending_.size(), error);  // kept, never reported
+  }
+  ::close(fd_);
 }
 
 void TRecordFile::Fail(std::string_view message, int ioCode) {
@@ -87,8 +96,20 @@ void TRecordFile::Fail(std::string_view message, int ioCode) {
   failed_ = true;
 }
 
+bool TRecordFile::Flush() {
+  if (pending_.empty()) return true;
+  int error = 0;
+  std::size_t put = Transfer(::write, fd_, pending_.data(), pending_.size(), error);
+  pos_ += static_cast<std::int64_t>(put);
+  size_ = std::max(size_, pos_);
+  const bool whole = put == pending_.size();
+  pending_.clear();
+  if (!whole) Fail(file_messages::kWriteError, error != 0 ? error : ENOSPC);
+  return whole;
+}
+
 void TRecordFile::Seek(std::int32_t recNo) {
-  if (failed_ || atEnd_) return;
+  if (failed_ || atEnd_ || !Flush()) return;
   std::int64_t target = std::int64_t{recNo} * recSize_;
   if (recNo < 0 || fd_ < 0) {
     Fail(file_messages::kSeekError, recNo < 0 ? EINVAL : EBADF);
@@ -105,7 +126,7 @@ void TRecordFile::Seek(std::int32_t recNo) {
 void TRecordFile::Read(std::span<std::uint8_t> rec) {
   std::span<std::uint8_t> target = rec.first(std::min<std::size_t>(rec.size(), recSize_));
   std::fill(target.begin(), target.end(), std::uint8_t{0});
-  if (failed_ || atEnd_) return;
+  if (failed_ || atEnd_ || !Flush()) return;
   if (fd_ < 0) {
     Fail(file_messages::kReadError, open_ ? EACCES : EBADF);
     return;
@@ -134,19 +155,13 @@ void TRecordFile::Write(std::span<const std::uint8_t> rec) {
     Fail(file_messages::kWriteError, EBADF);
     return;
   }
-  std::vector<std::uint8_t> padded;  // only for a Rec shorter than a record
-  const std::uint8_t* data = rec.data();
-  if (rec.size() < recSize_) {
-    padded.assign(rec.begin(), rec.end());
-    padded.resize(recSize_, 0);
-    data = padded.data();
-  }
-  int error = 0;
-  std::size_t put = Transfer(::write, fd_, data, recSize_, error);
-  pos_ += static_cast<std::int64_t>(put);
-  size_ = std::max(size_, pos_);
+  if (pending_.capacity() < pendingLimit_) pending_.reserve(pendingLimit_);
+  const std::size_t taken = std::min<std::size_t>(rec.size(), recSize_);
+  pending_.insert(pending_.end(), rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(taken));
+  pending_.resize(pending_.size() + (recSize_ - taken), 0);  // a shorter Rec padded with zeros
+  const bool first = !wrote_;
   wrote_ = true;
-  if (put < recSize_) Fail(file_messages::kWriteError, error != 0 ? error : ENOSPC);
+  if (first || pending_.size() >= pendingLimit_) Flush();
 }
 
 void TRecordFile::Commit() {
@@ -160,6 +175,8 @@ void TRecordFile::Close() {
   if (!open_) return;
   open_ = false;
   if (fd_ < 0) return;
+  if (!failed_) Flush();
+  pending_.clear();
   int result = ::close(fd_);
   fd_ = -1;
   if (result != 0 && wrote_ && !failed_) Fail(file_messages::kWriteError, errno);

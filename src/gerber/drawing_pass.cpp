@@ -4,8 +4,8 @@
 
 #include "files/statement_file.h"
 #include "gerber/conversion_driver.h"
+#include "gerber/dcode_table.h"
 #include "gerber/gerber_pass.h"
-#include "gerber/recent_codes.h"
 #include "ui/progress_window.h"
 
 namespace kovran {
@@ -64,8 +64,8 @@ class DrawingReading : public GerberPass {
  private:
   std::uint8_t mode_;
   DrawingRules& rules_;
-  TApertureInForce aperture_;              // before the first select: width 0.1 (output units), round
-  RecentCodes<TApertureInForce> inForce_;  // this pass's lookups in UsedApertures
+  TApertureInForce aperture_;             // before the first select: width 0.1 (output units), round
+  DCodeTable<TApertureInForce> inForce_;  // this pass's lookups in UsedApertures
 };
 
 /// Every straight draw, arc and flash to the writer's primitives, as the mode asks.

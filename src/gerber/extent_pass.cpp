@@ -8,10 +8,10 @@
 #include "files/statement_file.h"
 #include "gerber/conversion_driver.h"
 #include "gerber/converter.h"
+#include "gerber/dcode_table.h"
 #include "gerber/extent_chunks.h"
 #include "gerber/extent_tally.h"
 #include "gerber/gerber_pass.h"
-#include "gerber/recent_codes.h"
 #include "ui/progress_window.h"
 
 namespace kovran {
@@ -144,8 +144,8 @@ class ExtentReading : public GerberPass {
   bool& aborted_;
 
   ExtentTally tally_;
-  ExtentTally empty_;        // the tally before the first statement
-  RecentCodes<bool> added_;  // codes known to be in UsedApertures
+  ExtentTally empty_;       // the tally before the first statement
+  DCodeTable<bool> added_;  // codes known to be in UsedApertures
 };
 
 /// Width 8, one decimal, left-aligned: 12.5 shows as "12.5    ".

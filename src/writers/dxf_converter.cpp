@@ -127,7 +127,7 @@ void TDxfConverter::KeepSettings(TSettings& settings) const {
 }
 
 void TDxfConverter::DiscardOutput() {
-  std::vector<TTrackNode>().swap(track_);
+  DropTrack();
   Output.reset();
 }
 

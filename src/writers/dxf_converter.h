@@ -11,6 +11,8 @@
 
 #include "gerber/converter.h"
 #include "gerber/geometry.h"
+#include "writers/dxf_format.h"
+#include "writers/spill_buffer.h"
 
 namespace kovran {
 
@@ -83,13 +85,17 @@ class TDxfConverter : public TConverter {
   /// block as an INSERT scaled to the width (unknown codes insert "RUND").
   void DxfFlash(std::int16_t shape, double x, double y, double width, double height);
 
-  /// Appends a point to the track; out of memory: "Nicht genug Speicher !", Aborted,
-  /// and the track is freed.
+  /// Appends a point to the track: its text is made at once and only the nodes the
+  /// ends need are kept (the first, the last two). The text waits for the track's end,
+  /// in memory up to a bound, beyond it in a temporary file; when that fails: "Nicht
+  /// genug Speicher !", Aborted, and the track is dropped.
   void AddTrackNode(const TTrackNode& node);
-  bool TrackEmpty() const { return track_.empty(); }
+  bool TrackEmpty() const { return trackNodes_ == 0; }
   /// Writes the collected track as one open polyline on the trace layer, with square
-  /// or tapered round ends by the first node's Square, and frees it.
+  /// or tapered round ends by the first node's Square, and empties it.
   void FlushTrack();
+  /// The bytes of the track's text held in memory: bounded, however long the track.
+  std::size_t TrackMemoryBytes() const { return trackText_.MemoryBytes(); }
 
   /// The output file; only inside Convert (or after OpenOutput).
   std::unique_ptr<TTextFile> Output;
@@ -117,6 +123,17 @@ class TDxfConverter : public TConverter {
   void DxfSeqEnd();
   void Group(int code, std::string_view value);
   void RealGroup(int code, double value);
+  /// The lines built in lines_ to the output, or to the track's text while holding_.
+  void WriteLines();
+  /// The POLYLINE head and the first end, once the second node is known.
+  void TrackStart(const TTrackNode& second);
+  /// The last end and SEQEND, from the last two nodes.
+  void TrackEnd();
+  /// Runs Write with Layer set to the trace layer and the lines going to the track's
+  /// text; Layer is restored afterwards.
+  template <typename Write>
+  void HoldTrackLines(const Write& write);
+  void DropTrack();
   /// One line of the template into the output: the two substitution lines replaced,
   /// any other beginning with "&" dropped.
   void CopyTemplateLine(const std::string& line, std::uint16_t layerCount);
@@ -125,7 +142,13 @@ class TDxfConverter : public TConverter {
   void DxfLayerEntries();
   void DxfBlocks(const std::array<bool, kNoBlock>& blocks);
 
-  std::vector<TTrackNode> track_;
+  // The open track: its node count, its first node and its last two (Prev, Last).
+  std::size_t trackNodes_ = 0;
+  TTrackNode trackFirst_, trackPrev_, trackLast_;
+  std::string trackLayer_;  // the trace layer's bytes, or Layer while the track's lines are made
+  SpillBuffer trackText_;   // the track's lines: a pad flashed meanwhile goes before them
+  bool holding_ = false;
+  DxfLines lines_;                         // the lines of the entity part being written
   std::array<bool, kNoBlock> hasBlock_{};  // the blocks written by the prologue
   bool layersUpperCased_ = false;          // the layer names of options_ are upper-cased
 

@@ -2,8 +2,10 @@
 // draws into tracks and write pads as block inserts, and the track polylines with their
 // square or tapered round ends.
 #include <cmath>
-#include <new>
+#include <string_view>
+#include <utility>
 
+#include "files/text_file.h"
 #include "gerber/conversion_driver.h"
 #include "gerber/drawing_pass.h"
 #include "writers/dxf_converter.h"
@@ -73,60 +75,89 @@ void TDxfConverter::DrawTrackPass(ConversionDriver& driver) {
 
 void TDxfConverter::EndPass() { FlushTrack(); }
 
+template <typename Write>
+void TDxfConverter::HoldTrackLines(const Write& write) {
+  std::swap(Layer, trackLayer_);
+  holding_ = true;
+  write();
+  holding_ = false;
+  std::swap(Layer, trackLayer_);
+}
+
 void TDxfConverter::AddTrackNode(const TTrackNode& node) {
   if (aborted_) return;
-  try {
-    track_.push_back(node);
-  } catch (const std::bad_alloc&) {
-    std::vector<TTrackNode>().swap(track_);
-    ReportOutOfMemory();
+  if (trackNodes_ == 0) {
+    trackFirst_ = node;
+    trackNodes_ = 1;
+    return;
+  }
+  if (trackNodes_ == 1) {
+    trackLayer_ = DxfNameBytes(options_.Settings.DxfTraceLayer.Str());
+    HoldTrackLines([&] { TrackStart(node); });
+    trackPrev_ = trackFirst_;
+  } else {
+    HoldTrackLines([&] { DxfVertex(trackLast_.X, trackLast_.Y); });  // a middle vertex
+    trackPrev_ = trackLast_;
+  }
+  if (trackNodes_ == 0) return;  // dropped: its text could not be kept
+  trackLast_ = node;
+  ++trackNodes_;
+}
+
+void TDxfConverter::TrackStart(const TTrackNode& second) {
+  const TTrackNode& first = trackFirst_;
+  const double w1 = first.Width;
+  DxfPolyline(false);
+  DxfWidths(w1, w1);
+  const TVec d = Direction(first, second);
+  const TVec back = RotateVector(-w1 / 2.0, 0.0, d.X, d.Y);
+  DxfVertex(first.X + back.X, first.Y + back.Y);
+  if (!first.Square) {  // the first node's flag governs both ends
+    const TVec shoulder = RotateVector(-w1 / 4.0, 0.0, d.X, d.Y);
+    DxfWidths(kTipWidth * w1, kShoulderWidth * w1);
+    DxfVertex(first.X + shoulder.X, first.Y + shoulder.Y);
+    DxfWidths(kShoulderWidth * w1, w1);
+    DxfVertex(first.X, first.Y);
+    DxfWidths(second.Width, second.Width);
   }
 }
 
-void TDxfConverter::FlushTrack() {
-  if (track_.size() >= 2) {
-    const std::string savedLayer = Layer;
-    Layer = DxfNameBytes(options_.Settings.DxfTraceLayer.Str());
-    const TTrackNode& first = track_.front();
-    const double w1 = first.Width;
-    const bool square = first.Square;  // governs both ends
-    DxfPolyline(false);
-    DxfWidths(w1, w1);
-
-    TVec d = Direction(first, track_[1]);
-    const TVec back = RotateVector(-w1 / 2.0, 0.0, d.X, d.Y);
-    DxfVertex(first.X + back.X, first.Y + back.Y);
-    if (!square) {
-      const TVec shoulder = RotateVector(-w1 / 4.0, 0.0, d.X, d.Y);
-      DxfWidths(kTipWidth * w1, kShoulderWidth * w1);
-      DxfVertex(first.X + shoulder.X, first.Y + shoulder.Y);
-      DxfWidths(kShoulderWidth * w1, w1);
-      DxfVertex(first.X, first.Y);
-      DxfWidths(track_[1].Width, track_[1].Width);
-    }
-
-    const std::size_t last = track_.size() - 1;
-    for (std::size_t i = 1; i < last; ++i) DxfVertex(track_[i].X, track_[i].Y);
-    const TTrackNode& end = track_[last];
-    const double wk = end.Width;
-    d = Direction(track_[last - 1], end);
-    if (square) {
-      const TVec ahead = RotateVector(wk / 2.0, 0.0, d.X, d.Y);
-      DxfVertex(end.X + ahead.X, end.Y + ahead.Y);
-    } else {
-      DxfVertex(end.X, end.Y);
-      const TVec shoulder = RotateVector(wk / 4.0, 0.0, d.X, d.Y);
-      const TVec tip = RotateVector(wk / 2.0, 0.0, d.X, d.Y);
-      DxfWidths(wk, kShoulderWidth * wk);
-      DxfVertex(end.X + shoulder.X, end.Y + shoulder.Y);
-      DxfWidths(kShoulderWidth * wk, kTipWidth * wk);
-      DxfVertex(end.X + tip.X, end.Y + tip.Y);
-    }
-    DxfSeqEnd();
-    Layer = savedLayer;
+void TDxfConverter::TrackEnd() {
+  const TTrackNode& end = trackLast_;
+  const double wk = end.Width;
+  const TVec d = Direction(trackPrev_, end);
+  if (trackFirst_.Square) {
+    const TVec ahead = RotateVector(wk / 2.0, 0.0, d.X, d.Y);
+    DxfVertex(end.X + ahead.X, end.Y + ahead.Y);
+  } else {
+    DxfVertex(end.X, end.Y);
+    const TVec shoulder = RotateVector(wk / 4.0, 0.0, d.X, d.Y);
+    const TVec tip = RotateVector(wk / 2.0, 0.0, d.X, d.Y);
+    DxfWidths(wk, kShoulderWidth * wk);
+    DxfVertex(end.X + shoulder.X, end.Y + shoulder.Y);
+    DxfWidths(kShoulderWidth * wk, kTipWidth * wk);
+    DxfVertex(end.X + tip.X, end.Y + tip.Y);
   }
-  // Freed whole, so a long track gives its memory back at once.
-  std::vector<TTrackNode>().swap(track_);
+  DxfSeqEnd();
+}
+
+void TDxfConverter::FlushTrack() {
+  if (trackNodes_ >= 2) HoldTrackLines([&] { TrackEnd(); });
+  if (trackNodes_ >= 2) {
+    const bool whole = trackText_.Emit([&](std::string_view bytes) {
+      if (!aborted_ && Output != nullptr && !Output->Failed()) Output->WriteBytes(bytes);
+    });
+    if (!whole) {
+      DropTrack();
+      ReportOutOfMemory();
+    }
+  }
+  DropTrack();
+}
+
+void TDxfConverter::DropTrack() {
+  trackText_.Clear();
+  trackNodes_ = 0;
 }
 
 }  // namespace kovran

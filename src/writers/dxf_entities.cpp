@@ -27,38 +27,70 @@ void TDxfConverter::DxfText(std::string_view s) {
   Output->WriteLine(s);
 }
 
-void TDxfConverter::Group(int code, std::string_view value) {
-  DxfText(DxfCode(code));
-  DxfText(value);
+// The lines built in Lines, in one write: the same bytes, at the same flushes, as the
+// lines written one by one, and nothing once Aborted or Failed.
+void TDxfConverter::WriteLines() {
+  if (holding_) {
+    if (!aborted_ && !trackText_.Append(lines_.View())) {
+      DropTrack();
+      ReportOutOfMemory();
+    }
+    return;
+  }
+  if (aborted_ || Output == nullptr || Output->Failed()) return;
+  Output->WriteBytes(lines_.View());
 }
 
-void TDxfConverter::RealGroup(int code, double value) { Group(code, DxfReal(value)); }
+void TDxfConverter::Group(int code, std::string_view value) {
+  lines_.Clear();
+  lines_.Code(code);
+  lines_.Text(value);
+  WriteLines();
+}
+
+void TDxfConverter::RealGroup(int code, double value) {
+  lines_.Clear();
+  lines_.Code(code);
+  lines_.Real(value);
+  WriteLines();
+}
 
 void TDxfConverter::DxfPolyline(bool closed) {
-  Group(0, "POLYLINE");
-  Group(8, Layer);
-  Group(66, DxfInt(1));
-  Group(70, DxfInt(closed ? 1 : 0));
+  lines_.Clear();
+  lines_.Text("  0\r\nPOLYLINE\r\n  8");
+  lines_.Text(Layer);
+  lines_.Text(closed ? " 66\r\n     1\r\n 70\r\n     1" : " 66\r\n     1\r\n 70\r\n     0");
+  WriteLines();
 }
 
 // After a POLYLINE head the polyline's default widths; after a VERTEX that vertex's.
 void TDxfConverter::DxfWidths(double start, double end) {
-  RealGroup(40, start);
-  RealGroup(41, end);
+  lines_.Clear();
+  lines_.Text(" 40");
+  lines_.Real(start);
+  lines_.Text(" 41");
+  lines_.Real(end);
+  WriteLines();
 }
 
 void TDxfConverter::DxfVertex(double x, double y) {
-  Group(0, "VERTEX");
-  Group(8, Layer);
-  RealGroup(10, x);
-  RealGroup(20, y);
+  lines_.Clear();
+  lines_.Text("  0\r\nVERTEX\r\n  8");
+  lines_.Text(Layer);
+  lines_.Text(" 10");
+  lines_.Real(x);
+  lines_.Text(" 20");
+  lines_.Real(y);
+  WriteLines();
 }
 
 void TDxfConverter::DxfBulge(double b) { RealGroup(42, b); }
 
 void TDxfConverter::DxfSeqEnd() {
-  Group(0, "SEQEND");
-  Group(8, Layer);
+  lines_.Clear();
+  lines_.Text("  0\r\nSEQEND\r\n  8");
+  lines_.Text(Layer);
+  WriteLines();
 }
 
 void TDxfConverter::DxfInsert(double x, double y, double scale, std::string_view name) {

@@ -1,9 +1,10 @@
 #include "writers/dxf_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <system_error>
+#include <cstdint>
 
 #include "core/number_text.h"
 
@@ -12,6 +13,8 @@ namespace kovran {
 namespace {
 
 constexpr int kRealDecimals = 7;
+constexpr std::uint64_t kDecimalScale = 10000000;  // 10^kRealDecimals
+__extension__ typedef unsigned __int128 u128;      // GCC and Clang: exact products below 2^128
 constexpr char kReplacement = '_';
 
 std::string RightAligned(std::string text, std::size_t width) {
@@ -35,23 +38,77 @@ std::string DxfCode(int code) {
 std::string DxfInt(std::uint16_t value) { return RightAligned(std::to_string(value), 6); }
 
 // TrimmedFixedText(value, 7), the rule of every number text, by a faster road: a
-// drawing holds several numbers per vertex. to_chars rounds the exact binary value to
-// nearest like printf; an exact tie, which the rule rounds away from zero, and values
-// beyond the plain range take the general road.
-std::string DxfReal(double value) {
+// drawing holds several numbers per vertex. A finite value below 1e15 is M × 2^-K
+// exactly (M below 2^53); its integer part and its seven decimals rounded half away
+// from zero come from integer arithmetic on M, which is exact. Larger values, NaN and
+// the infinities take the general road.
+char* PutDxfReal(char* out, double value) {
   const double magnitude = std::fabs(value);
-  const double scaled = std::ldexp(magnitude, kRealDecimals + 1);
-  const bool tie = scaled < 0x1p53 && scaled == std::floor(scaled) && std::fmod(scaled, 2.0) == 1.0;
-  if (!(magnitude < 1e15) || tie) return TrimmedFixedText(value, kRealDecimals);
-  std::array<char, 32> text;
-  char* begin = text.data() + 1;
-  const auto [end, error] =
-      std::to_chars(begin, text.data() + text.size(), magnitude, std::chars_format::fixed, kRealDecimals);
-  if (error != std::errc()) return TrimmedFixedText(value, kRealDecimals);
-  if (value < 0.0) *--begin = '-';
-  const char* last = end;
-  while (last[-1] == '0' && last[-2] != '.') --last;
-  return std::string(begin, static_cast<std::size_t>(last - begin));
+  if (!(magnitude < 1e15)) {
+    const std::string text = TrimmedFixedText(value, kRealDecimals);
+    return std::copy(text.begin(), text.end(), out);
+  }
+  if (value < 0.0) *out++ = '-';
+  std::uint64_t whole = 0;
+  std::uint64_t decimals = 0;  // the seven decimals as an integer
+  if (magnitude != 0.0) {
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction × 2^exponent
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;  // magnitude = mantissa × 2^-shift; at least 3 below 1e15
+    if (shift < 64 + 53) {
+      // The fraction bits times 10^7 stay below 2^77; an exact half rounds up.
+      whole = shift < 64 ? mantissa >> shift : 0;
+      const u128 fractionBits = shift < 64 ? mantissa & ((std::uint64_t{1} << shift) - 1) : mantissa;
+      const u128 scaled = fractionBits * kDecimalScale;
+      decimals = static_cast<std::uint64_t>(scaled >> shift);
+      const u128 rest = scaled - (u128{decimals} << shift);
+      if (rest >= (u128{1} << (shift - 1))) ++decimals;
+      if (decimals == kDecimalScale) {
+        decimals = 0;
+        ++whole;
+      }
+    }  // else below 2^-64: the decimals round to zero
+  }
+  out = std::to_chars(out, out + 16, whole).ptr;
+  *out++ = '.';
+  int digits = kRealDecimals;
+  while (digits > 1 && decimals % 10 == 0) {
+    decimals /= 10;
+    --digits;
+  }
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  return out + digits;
+}
+
+std::string DxfReal(double value) {
+  std::array<char, kMaxDxfReal> text;
+  return std::string(text.data(), PutDxfReal(text.data(), value));
+}
+
+void DxfLines::Code(int code) {
+  if (code < 0 || code > 999) {
+    Text(DxfCode(code));
+    return;
+  }
+  char line[5] = {' ', ' ', ' ', '\r', '\n'};
+  int at = 3;
+  do {
+    line[--at] = static_cast<char>('0' + code % 10);
+    code /= 10;
+  } while (code > 0);
+  text_.append(line, sizeof line);
+}
+
+void DxfLines::Real(double value) {
+  std::array<char, kMaxDxfReal + 2> line;
+  char* end = PutDxfReal(line.data(), value);
+  *end++ = '\r';
+  *end++ = '\n';
+  text_.append(line.data(), end);
 }
 
 std::string DxfUpperCase(std::string_view name) {

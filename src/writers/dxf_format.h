@@ -1,6 +1,7 @@
 // The line formats of the DXF output and the rules that make a layer name fit a DXF line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,32 @@ std::string DxfInt(std::uint16_t value);
 /// Fixed point with 7 decimals, trailing zeros removed while at least one digit stays
 /// after the point: 0 → "0.0", 2.54 → "2.54", −0.25 → "-0.25", 1/3 → "0.3333333".
 std::string DxfReal(double value);
+
+/// The most bytes PutDxfReal writes: a sign, the 39 digits of the largest six-byte
+/// real, the point and 7 decimals.
+inline constexpr std::size_t kMaxDxfReal = 48;
+
+/// DxfReal's text written at Out (at most kMaxDxfReal bytes); returns its end.
+char* PutDxfReal(char* out, double value);
+
+/// DXF lines built in place for one write: group codes, texts and numbers, each ended
+/// by CR LF. Clear keeps the capacity, so a writer reuses one builder.
+class DxfLines {
+ public:
+  void Clear() { text_.clear(); }
+  /// DxfCode(code) as a line.
+  void Code(int code);
+  void Text(std::string_view text) {
+    text_ += text;
+    text_ += "\r\n";
+  }
+  /// DxfReal(value) as a line.
+  void Real(double value);
+  std::string_view View() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 /// The layer name upper-cased: a to z and the Latin-1 letters à to þ (ä ö ü → Ä Ö Ü),
 /// so that two names a reader compares without regard to case are also equal here.

@@ -2,11 +2,13 @@
 #include "files/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -232,6 +234,95 @@ TEST(RecordFile, WriteErrorIsReportedOnce) {
   file.Close();
   ASSERT_EQ(ui.Messages.size(), 1u);
   EXPECT_EQ(ui.Messages[0].Text, "Schreibfehler in Datei /dev/full  !");
+}
+
+// Record i of a long run: its bytes tell its number, so a lost, doubled or misplaced
+// record shows.
+Record Counted(int i) {
+  Record rec{};
+  for (std::size_t k = 0; k < rec.size(); ++k) rec[k] = static_cast<std::uint8_t>((i >> (8 * (k % 3))) + k);
+  return rec;
+}
+
+// Runs around the buffer's size of records: every record in its place, also when a
+// Seek and Read in the middle must see the records written before them.
+TEST(RecordFile, BufferedRecordsLandInOrder) {
+  const int perBuffer = static_cast<int>(kBulkBufKB * 1024 / kSize);
+  for (int count : {1, 2, perBuffer - 1, perBuffer, perBuffer + 1, 3 * perBuffer + 7}) {
+    SCOPED_TRACE(count);
+    TempDir dir;
+    ScriptedUI ui;
+    std::string expected;
+    {
+      TRecordFile file(dir.File("out.bld"), kSize, false, false);
+      for (int i = 0; i < count; ++i) {
+        file.Write(Counted(i));
+        expected += Bytes(Counted(i));
+      }
+      file.Seek(count - 1);
+      Record rec = Garbage();
+      file.Read(rec);
+      EXPECT_EQ(rec, Counted(count - 1));
+      EXPECT_TRUE(file.AtEnd());
+      file.Close();
+      EXPECT_FALSE(file.Failed());
+    }
+    EXPECT_EQ(dir.Read("out.bld"), expected);
+    EXPECT_TRUE(ui.Messages.empty());
+  }
+}
+
+// The destructor keeps the buffered records, as a TTextFile keeps its lines.
+TEST(RecordFile, AbandonedFileKeepsItsRecords) {
+  TempDir dir;
+  ScriptedUI ui;
+  {
+    TRecordFile file(dir.File("out.bld"), kSize, false, false);
+    for (int i = 0; i < 5; ++i) file.Write(Counted(i));
+  }
+  std::string expected;
+  for (int i = 0; i < 5; ++i) expected += Bytes(Counted(i));
+  EXPECT_EQ(dir.Read("out.bld"), expected);
+  EXPECT_TRUE(ui.Messages.empty());
+}
+
+// A file that takes its first records and then no more (the size limit stands for a
+// disk that fills): the error shows once, where the buffer goes to the system (a full
+// buffer, or Close), and Failed is set afterwards.
+TEST(RecordFile, WriteErrorAtTheFlushIsReportedOnce) {
+  const int perBuffer = static_cast<int>(kBulkBufKB * 1024 / kSize);
+  struct {
+    const char* Name;
+    int Records;
+    bool FailedBeforeClose;
+  } const cases[] = {{"within one buffer", 20, false}, {"past a buffer", perBuffer + 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    ScriptedUI ui;
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 10 * kSize;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool failedBeforeClose = false;
+    bool failedAfterClose = false;
+    {
+      TRecordFile file(dir.File("out.bld"), kSize, false, false);
+      for (int i = 0; i < c.Records; ++i) file.Write(Counted(i));
+      failedBeforeClose = file.Failed();
+      file.Close();
+      failedAfterClose = file.Failed();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(failedBeforeClose, c.FailedBeforeClose);
+    EXPECT_TRUE(failedAfterClose);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Schreibfehler in Datei " + dir.File("out.bld") + "  !");
+    EXPECT_EQ(dir.Read("out.bld").substr(0, kSize), Bytes(Counted(0)));
+  }
 }
 
 TEST(RecordFile, CreateFails) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,85 @@ TEST(DxfFormat, RealsFollowTheSharedNumberRule) {
   for (const double value : values) ASSERT_EQ(DxfReal(value), TrimmedFixedText(value, 7)) << value;
   EXPECT_EQ(DxfReal(1.0 / 256), "0.0039063");  // 0.00390625: the tie goes away from zero
   EXPECT_EQ(DxfReal(-3.0 / 256), "-0.0117188");
+}
+
+// The text written in place is the shared rule's text for every kind of value: random
+// bit patterns over the whole range, exact ties at the seventh decimal (odd multiples
+// of 2^-8) up to the largest, values a few steps beside a rounding edge or a tie, the
+// edge of the integer road at 1e15, subnormals, and the values without digits.
+TEST(DxfFormat, RealsWrittenInPlaceMatchTheSharedRule) {
+  std::uint64_t state = 987654321;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 11;
+  };
+  const auto bits = [](std::uint64_t pattern) {
+    double value;
+    std::memcpy(&value, &pattern, sizeof value);
+    return value;
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e15,
+                                -1e15,
+                                std::nextafter(1e15, 0.0),
+                                999999999999999.9,
+                                0x1p52,
+                                0x1p49 + 0.5,
+                                0.99999995,
+                                -0.99999995,
+                                9.99999995,
+                                0.00000005,
+                                -0.00000005,
+                                4.9e-324,
+                                -4.9e-324,
+                                2.2250738585072014e-308,
+                                0x1p-64,
+                                0x1p-63,
+                                1.7e38,
+                                1e300,
+                                -1e300,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::lowest()};
+  for (int n = 0; n < 200000; ++n) {
+    const double random = bits(state = state * 6364136223846793005ull + 1442695040888963407ull);
+    values.push_back(random);
+    // Exponents that reach the decimals: 2^-40 to 2^50.
+    values.push_back(std::ldexp(static_cast<double>(next() | 1), static_cast<int>(next() % 91) - 93));
+    const double tie = static_cast<double>((next() >> (next() % 52)) | 1) / 256.0;
+    values.push_back(next() % 2 ? tie : -tie);
+    double edge =
+        static_cast<double>(static_cast<std::int64_t>(next() % 20000000000ull) - 10000000000ll) / 1e7;
+    if (next() % 2) edge += 0.5e-7;
+    for (int step = static_cast<int>(next() % 4); step > 0; --step)
+      edge = std::nextafter(edge, next() % 2 ? 1e300 : -1e300);
+    values.push_back(edge);
+  }
+  for (const double value : values) {
+    std::array<char, kMaxDxfReal + 8> text;
+    text.fill('#');
+    char* end = PutDxfReal(text.data(), value);
+    ASSERT_LE(static_cast<std::size_t>(end - text.data()), kMaxDxfReal) << value;
+    ASSERT_EQ(std::string(text.data(), end), TrimmedFixedText(value, 7)) << value;
+  }
+}
+
+// A builder's lines are the line formats' texts, each with CR LF.
+TEST(DxfFormat, LinesJoinCodesTextsAndNumbers) {
+  DxfLines lines;
+  lines.Text("stale");
+  lines.Clear();
+  for (const int code : {0, 8, 10, 999, -1, 1000}) lines.Code(code);
+  lines.Text("VERTEX");
+  for (const double value : {2.54, -1.0 / 256, 1e20}) lines.Real(value);
+  std::string expected;
+  for (const int code : {0, 8, 10, 999, -1, 1000}) expected += DxfCode(code) + "\r\n";
+  expected += "VERTEX\r\n";
+  for (const double value : {2.54, -1.0 / 256, 1e20}) expected += TrimmedFixedText(value, 7) + "\r\n";
+  EXPECT_EQ(lines.View(), expected);
 }
 
 TEST(DxfFormat, LayerNamesUpperCaseAsciiAndLatinLetters) {

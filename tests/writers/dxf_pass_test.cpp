@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dxf_fixture.h"
 #include "files/text_file.h"
 #include "settings/settings.h"
+#include "writers/spill_buffer.h"
 
 namespace kovran::test {
 namespace {
@@ -114,6 +116,10 @@ TEST_F(DxfPassTest, StatementsBecomeTracksArcsAndPads) {
        {"POLYLINE UNTEN open W(1.0,1.0) V(-0.5,0.0) W(0.3,0.85) V(-0.25,0.0) W(0.85,1.0) V(0.0,0.0) "
         "W(1.0,1.0) "
         "V(10.0,0.0) V(20.0,0.0) W(0.5,0.425) V(20.125,0.0) W(0.425,0.15) V(20.25,0.0)"}},
+      {"a pad flashed inside a pen-down run goes before the run's polyline",
+       {"D21", "X10Y0D02", "X0Y0D01", "D03", "X0Y10D01", "G55", "X10Y10D01", "X0Y0D02"},
+       {"INSERT QUADRAT (0.0,0.0)", "INSERT QUADRAT (0.0,10.0)",
+        "POLYLINE UNTEN open W(1.0,1.0) V(10.5,0.0) V(0.0,0.0) V(0.0,10.0) V(10.5,10.0)"}},
       {"D01 alone draws nothing", {"D10", "X0Y0D02", "D01", "D02"}, {}},
       {"the program-end statement is not drawn", {"D10", "X0Y0D02", "X10Y0D01", "X20Y0D01M02"}, {roundTrack}},
       {"pads by shape",
@@ -189,6 +195,46 @@ TEST_F(DxfPassTest, AMillionSegmentsAreOnePolyline) {
   }
   EXPECT_EQ(polylines, 1u);
   EXPECT_EQ(vertices, static_cast<std::size_t>(kSegments) + 1);
+}
+
+// Tracks far longer than the text held in memory: the memory stays within its bound,
+// the vertices come out in order, and a pad flashed in the middle still goes first.
+TEST_F(DxfPassTest, LongTracksKeepTheirOrderInBoundedMemory) {
+  constexpr int kHalf = 20000;    // two zigzags of 20000 segments: about 2.5 MB of track text
+  const auto point = [](int n) {  // the run's points; the pad at point kHalf is (0, 0)
+    return n <= kHalf ? std::pair{kHalf - n, n % 2} : std::pair{n - kHalf, 2 + n % 2};
+  };
+  for (const bool padInside : {false, true}) {
+    SCOPED_TRACE(padInside ? "a pad inside the run" : "one run");
+    SetUp();
+    std::string text = "D21*\r\n";
+    std::string middle;  // the vertices between the ends
+    for (int n = 0; n <= 2 * kHalf; ++n) {
+      const auto [x, y] = point(n);
+      text += "X" + std::to_string(x) + "Y" + std::to_string(y) + (n == 0 ? "D02*\r\n" : "D01*\r\n");
+      if (n > 0 && n < 2 * kHalf) middle += " V(" + std::to_string(x) + ".0," + std::to_string(y) + ".0)";
+      if (padInside && n == kHalf) text += "D03*\r\n";
+    }
+    text += "X0Y0D02*\r\n";
+    dir_.Write("BOARD.GRB", text);
+    TDxfConverter dxf(" Konvertiere Gerber-Daten ", dir_.File("BOARD.GRB"));
+    dxf.Convert();
+    ASSERT_FALSE(dxf.Aborted()) << Listing(ui_.MessageTexts());
+    EXPECT_LE(dxf.TrackMemoryBytes(), SpillBuffer::kDefaultMemoryLimit);
+    const std::vector<std::string> entities = DxfEntities(EntityLines());
+    ASSERT_EQ(entities.size(), padInside ? 2u : 1u);
+    if (padInside) {
+      EXPECT_EQ(entities[0], "INSERT QUADRAT (0.0,0.0)");
+    }
+    const std::string& track = entities.back();
+    const std::string head = "POLYLINE UNTEN open W(1.0,1.0) V(";
+    EXPECT_EQ(track.substr(0, head.size()), head);
+    const std::size_t at = track.find(middle);
+    ASSERT_NE(at, std::string::npos) << track.substr(0, 200);
+    EXPECT_EQ(track.find(" V(", at + middle.size() + 1), std::string::npos)
+        << "one end vertex after the middle";
+    EXPECT_EQ(track.find(" V(", head.size()), at) << "one start vertex before the middle";
+  }
 }
 
 }  // namespace
