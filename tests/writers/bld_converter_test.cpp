@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "aborted_output.h"
 #include "bld_fixture.h"
 #include "bld_test_util.h"
 #include "gerber/geometry.h"
@@ -395,35 +396,8 @@ TEST_F(BldTest, CancelledPromptOrFailedOutputLeavesNoGedFil) {
 }
 
 TEST_F(BldTest, AnAbortedConversionLeavesThePreviousOutput) {
-  // Polls come at every 50th statement: the two of the extent pass are answered "Nein",
-  // the first of the drawing pass "Abbruch", after the output was opened.
-  std::vector<std::string> flashes = {"D18"};
-  for (int i = 0; i < 120; ++i) flashes.push_back("X" + std::to_string(i * 10) + "Y0D03");
-  struct Row {
-    std::string name;
-    std::vector<std::string> statements;
-    std::deque<std::uint16_t> answers;
-    bool opened;
-  };
-  const std::vector<Row> rows = {
-      {"the user aborts in the drawing pass", flashes, {cmNo, cmNo, cmCancel}, true},
-      {"an unknown statement", {"D18", "X0Y0D03", "Q7"}, {}, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    dir_.Write("BOARD.BLD", "previous output");
-    ui_.AbortRequests.assign(row.opened ? 10 : 0, true);
-    ui_.Answers = row.answers;
-    ui_.Messages.clear();
-    const auto converter = Convert(row.statements);
-    EXPECT_TRUE(converter->Aborted());
-    EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.opened);
-    if (row.opened) {
-      EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
-    }
-    EXPECT_EQ(dir_.Read("BOARD.BLD"), "previous output");
-    EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
-  }
+  ExpectAbortsLeaveThePreviousOutput(dir_, ui_, "BOARD.BLD", "D18",
+                                     [this](const std::vector<std::string>& s) { return Convert(s); });
 }
 
 }  // namespace
