@@ -55,30 +55,13 @@ class Convert : public KovranInTmux {
     return bytes;
   }
 
-  /// F2 and the board chosen by name; with a TOOL file in the settings its chooser is
-  /// answered with the proposed BOARD.TOO. Returns once the used D-code list shows.
-  void StartConversion() {
-    tmux->Keys({"F2"});
-    ASSERT_TRUE(tmux->WaitForText("Wähle Gerber-Datei")) << tmux->Screen();
-    tmux->Type("BOARD.GRB");
-    tmux->Keys({"Enter"});
-    if (config.ToolFormat != 0) {
-      ASSERT_TRUE(tmux->WaitForText("Name der TOOL-Datei")) << tmux->Screen();
-      tmux->Keys({"Enter"});
-    }
-    ASSERT_TRUE(tmux->WaitForText(" Verwendete D-Codes ")) << tmux->Screen();
-  }
+  /// F2 and the board; returns once the used D-code list shows.
+  void StartConversion() { ChooseBoard("F2", config.ToolFormat != 0); }
 
-  /// OK in the used D-code list (from the list: Ändern, then OK), the output prompt
-  /// answered with its proposal, and the finished window closed.
+  /// OK in the used D-code list (from the list: Ändern, then OK), then the output prompt.
   void FinishConversion(const std::string& proposedName) {
     tmux->Keys({"Tab", "Tab", "Space"});
-    ASSERT_TRUE(tmux->WaitForText("Ausgabe-Datei:")) << tmux->Screen();
-    EXPECT_TRUE(Contains(tmux->Screen(), proposedName)) << tmux->Screen();
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitForText("Konversion beendet.")) << tmux->Screen();
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Konversion beendet."); }));
+    AcceptOutputPrompt(proposedName);
   }
 
   /// " Konversion " opened with Alt+K and its output kind moved down `steps` times.
@@ -105,12 +88,7 @@ TEST_F(Convert, F2WritesThePageOfTheBatchConversionAfterTheListInMmAndMil) {
   ASSERT_TRUE(tmux->WaitForText("D-Codes (mil)")) << tmux->Screen();
   EXPECT_NE(tmux->Screen(), mm);
   tmux->Keys({"BTab", "Space"});  // "O K"
-  ASSERT_TRUE(tmux->WaitForText("Ausgabe-Datei:")) << tmux->Screen();
-  EXPECT_TRUE(Contains(tmux->Screen(), "BOARD.PS")) << tmux->Screen();
-  tmux->Keys({"Enter"});
-  ASSERT_TRUE(tmux->WaitForText("Konversion beendet.")) << tmux->Screen();
-  tmux->Keys({"Enter"});
-  ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Konversion beendet."); }));
+  AcceptOutputPrompt("BOARD.PS");
   EXPECT_EQ(work.Read("BOARD.PS"), batch);
   EXPECT_EQ(Quit(), 0);
 }
@@ -145,11 +123,7 @@ TEST_F(Convert, TheMouseWorksTheListAndTheButtons) {
   tmux->Click(50, 11);
   ASSERT_TRUE(tmux->WaitForText("D-Codes (mil)")) << tmux->Screen();
   tmux->Click(50, 8);
-  ASSERT_TRUE(tmux->WaitForText("Ausgabe-Datei:")) << tmux->Screen();
-  tmux->Keys({"Enter"});
-  ASSERT_TRUE(tmux->WaitForText("Konversion beendet.")) << tmux->Screen();
-  tmux->Keys({"Enter"});
-  ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Konversion beendet."); }));
+  AcceptOutputPrompt("BOARD.PS");
   EXPECT_EQ(work.Read("BOARD.PS"), batch);
   EXPECT_EQ(Quit(), 0);
 }
@@ -174,10 +148,7 @@ TEST_F(Convert, AnEditedApertureChangesThePageAndTheTableIsSavedAfterTheQuestion
   ASSERT_TRUE(tmux->WaitForText("überschreiben ?")) << tmux->Screen();
   EXPECT_TRUE(Contains(tmux->Screen(), "KOVRAN.COD")) << tmux->Screen();
   tmux->Keys({"j"});
-  ASSERT_TRUE(tmux->WaitForText("Ausgabe-Datei:")) << tmux->Screen();
-  tmux->Keys({"Enter"});
-  ASSERT_TRUE(tmux->WaitForText("Konversion beendet.")) << tmux->Screen();
-  tmux->Keys({"Enter"});
+  AcceptOutputPrompt("BOARD.PS");
   EXPECT_EQ(Quit(), 0);
 
   const std::string edited = work.Read("BOARD.PS");

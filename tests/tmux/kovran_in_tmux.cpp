@@ -38,4 +38,25 @@ std::optional<int> KovranInTmux::Quit() {
   return tmux->WaitForExit();
 }
 
+void KovranInTmux::ChooseBoard(const std::string& key, bool askedForTool) {
+  tmux->Keys({key});
+  ASSERT_TRUE(tmux->WaitForText("Wähle Gerber-Datei")) << tmux->Screen();
+  tmux->Type("BOARD.GRB");
+  tmux->Keys({"Enter"});
+  if (askedForTool) {
+    ASSERT_TRUE(tmux->WaitForText("Name der TOOL-Datei")) << tmux->Screen();
+    tmux->Keys({"Enter"});
+  }
+  ASSERT_TRUE(tmux->WaitForText(" Verwendete D-Codes ")) << tmux->Screen();
+}
+
+void KovranInTmux::AcceptOutputPrompt(const std::string& proposed, const std::string& finished) {
+  ASSERT_TRUE(tmux->WaitForText("Ausgabe-Datei:")) << tmux->Screen();
+  EXPECT_NE(tmux->Screen().find(proposed), std::string::npos) << tmux->Screen();
+  tmux->Keys({"Enter"});
+  ASSERT_TRUE(tmux->WaitForText(finished)) << tmux->Screen();
+  tmux->Keys({"Enter"});
+  ASSERT_TRUE(tmux->WaitFor([&](const std::string& s) { return s.find(finished) == std::string::npos; }));
+}
+
 }  // namespace kovran::test

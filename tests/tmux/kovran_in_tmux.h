@@ -29,6 +29,14 @@ class KovranInTmux : public ::testing::Test {
   /// Alt+E and the exit status.
   std::optional<int> Quit();
 
+  /// `key` (F2, or M-F2 for a panel piece) and BOARD.GRB chosen by name in the working
+  /// directory; with `askedForTool` the TOOL chooser is answered with its proposal.
+  /// Returns once the used D-code list shows.
+  void ChooseBoard(const std::string& key, bool askedForTool);
+  /// The output prompt, which must propose `proposed`, answered with Enter, and the
+  /// window closed once it shows `finished`.
+  void AcceptOutputPrompt(const std::string& proposed, const std::string& finished = "Konversion beendet.");
+
   std::string Program() const { return program.File("kovran"); }
 
   TempDir program;

@@ -147,22 +147,9 @@ class Panel : public KovranInTmux {
 
   /// Alt-F2 and the example converted into the piece `piece` the prompt proposes.
   void ConvertPiece(const std::string& piece) {
-    tmux->Keys({"M-F2"});
-    ASSERT_TRUE(tmux->WaitForText("Wähle Gerber-Datei")) << tmux->Screen();
-    tmux->Type("BOARD.GRB");
-    tmux->Keys({"Enter"});
-    if (config.ToolFormat != 0) {
-      ASSERT_TRUE(tmux->WaitForText("Name der TOOL-Datei")) << tmux->Screen();
-      tmux->Keys({"Enter"});
-    }
-    ASSERT_TRUE(tmux->WaitForText(" Verwendete D-Codes ")) << tmux->Screen();
-    tmux->Keys({"Tab", "Tab", "Space"});
-    ASSERT_TRUE(tmux->WaitForText("Ausgabe-Datei:")) << tmux->Screen();
-    EXPECT_TRUE(Contains(tmux->Screen(), piece)) << tmux->Screen();
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitForText("Konversion beendet.")) << tmux->Screen();
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Konversion beendet."); }));
+    ChooseBoard("M-F2", config.ToolFormat != 0);
+    tmux->Keys({"Tab", "Tab", "Space"});  // OK in the used D-code list
+    AcceptOutputPrompt(piece);
   }
 
   /// "~P~lazieren" and the piece `downs` lines below the first chosen with "~W~ählen".
@@ -177,12 +164,7 @@ class Panel : public KovranInTmux {
   /// A panel output from the menu (`item` its hot key) under the proposed name.
   void Output(const char* item, const std::string& proposed) {
     tmux->Keys({"M-n", item});
-    ASSERT_TRUE(tmux->WaitForText("Ausgabe-Datei:")) << tmux->Screen();
-    EXPECT_TRUE(Contains(tmux->Screen(), proposed)) << tmux->Screen();
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitForText("Nutzen-Ausgabe beendet.")) << tmux->Screen();
-    tmux->Keys({"Enter"});
-    ASSERT_TRUE(tmux->WaitFor([](const std::string& s) { return !Contains(s, "Nutzen-Ausgabe beendet."); }));
+    AcceptOutputPrompt(proposed, "Nutzen-Ausgabe beendet.");
   }
 
   std::vector<std::string> PieceFiles() const {
