@@ -13,27 +13,19 @@
 #include "platform/tui/commands.h"
 #include "platform/tui/virtual_terminal.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/scripted_ui.h"
 
 namespace kovran::test {
 namespace {
 
-TAperture Make(std::string_view name, double sizeX, double sizeY, ApertureShape shape) {
-  TAperture rec;
-  rec.Name = name;
-  rec.SizeX = sizeX;
-  rec.SizeY = sizeY;
-  rec.Shape = shape;
-  return rec;
-}
-
 class ApertureListTest : public ::testing::Test {
  protected:
   ApertureListTest() : term(80, 25), app(term) {
     ResetSettingsAndGlobals();
-    used.Put(Make("D10", 1.27, 0, ApertureShape::Round));
-    used.Put(Make("D11", 2.0, 1.0, ApertureShape::Rectangle));
-    used.Put(Make("D12", 0, 0, ApertureShape::Round));
+    used.Put(Aperture(10, 1.27, ApertureShape::Round, 0));
+    used.Put(Aperture(11, 2.0, ApertureShape::Rectangle, 1.0));
+    used.Put(Aperture(12, 0, ApertureShape::Round, 0));
   }
   ~ApertureListTest() override { ResetSettingsAndGlobals(); }
 
@@ -70,7 +62,7 @@ TEST_F(ApertureListTest, ShowsEveryUsedApertureAndTogglesBetweenMmAndMil) {
   EXPECT_EQ(app.ExecView(dialog), tui::cmOK);
   EXPECT_EQ(Settings.ApertureUnit, 0);
   EXPECT_FALSE(dialog.Modified);
-  EXPECT_EQ(used.Get(1).Encode(), Make("D11", 2.0, 1.0, ApertureShape::Rectangle).Encode());
+  EXPECT_EQ(used.Get(1).Encode(), Aperture(11, 2.0, ApertureShape::Rectangle, 1.0).Encode());
 }
 
 TEST_F(ApertureListTest, EditingChangesTheCopyAndOkWritesItBack) {
@@ -93,13 +85,13 @@ TEST_F(ApertureListTest, EditingChangesTheCopyAndOkWritesItBack) {
   });
   EXPECT_EQ(app.ExecView(dialog), tui::cmOK);
   EXPECT_TRUE(dialog.Modified);
-  EXPECT_EQ(used.Get(0).Encode(), Make("D10", 2.5, 1.5, ApertureShape::Oval).Encode());
+  EXPECT_EQ(used.Get(0).Encode(), Aperture(10, 2.5, ApertureShape::Oval, 1.5).Encode());
   EXPECT_TRUE(ui.Messages.empty());
 }
 
 TEST_F(ApertureListTest, InMilTheSizesAreWholeHalfMilsStoredAsMillimetres) {
   Settings.ApertureUnit = 1;
-  used.Put(Make("D10", 1.0, 0.3, ApertureShape::Square));  // 39.37 and 11.81 mil
+  used.Put(Aperture(10, 1.0, ApertureShape::Square, 0.3));  // 39.37 and 11.81 mil
   TApertureListDialog dialog(used, " Verwendete D-Codes ");
   std::string shownX;
   term.Key(tui::kbEnter);
