@@ -109,6 +109,9 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   const TOutputScale& Scale() const { return scale_; }
   /// The aperture tables, once the conversion driver has made them.
   const TConversionTables& Tables() const { return tables_; }
+  /// The file is extended Gerber (RS-274-X, its first parameter block a format
+  /// statement), known once the converter is constructed; it carries its own apertures.
+  bool ExtendedGerber() const { return extendedGerber_; }
   /// The current aperture's SizeX × SizeScale in a drawing pass.
   double ApertureWidth() const { return apertureWidth_; }
   /// The current aperture is square, in a drawing pass.
@@ -132,6 +135,7 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   TOutputScale scale_;
   TConversionTables tables_;
   bool aborted_ = false;
+  bool extendedGerber_ = false;
 
  private:
   friend class ConversionDriver;

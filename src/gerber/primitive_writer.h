@@ -4,8 +4,47 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kovran {
+
+/// One piece of an Outline: a straight line, or a circular arc around (CX, CY), from the
+/// end of the piece before it to (X, Y). An arc whose end is its start is a full circle.
+struct OutlineSegment {
+  double X = 0.0;
+  double Y = 0.0;
+  bool Arc = false;
+  double CX = 0.0;
+  double CY = 0.0;
+  bool Clockwise = false;
+};
+
+/// A closed outline from (StartX, StartY) through its segments; the last segment ends at
+/// the start. Its inside is filled by the non-zero winding rule.
+struct Outline {
+  double StartX = 0.0;
+  double StartY = 0.0;
+  std::vector<OutlineSegment> Segments;
+};
+
+/// One part of a CompositeShape: an exposed part adds its inside to the shape, an
+/// unexposed one takes its inside away from the parts before it (and only from them:
+/// the film beneath the flash shows through, it is not cleared).
+struct ShapePart {
+  bool Exposed = true;
+  Outline Area;
+};
+
+/// An aperture of an extended Gerber file that no other flash primitive draws exactly
+/// (macro apertures, standard apertures with a hole, polygons): its parts in order,
+/// relative to the flash point, in output units. One shape per D-code and pass: a writer
+/// may keep what it made of it (a block, a procedure) by DCode.
+struct CompositeShape {
+  std::int16_t DCode = 0;
+  std::string Name;  // the macro's name, or the standard aperture's letter
+  std::vector<ShapePart> Parts;
+};
 
 /// What every writer implements. Coordinates are output units, sizes are aperture
 /// millimetres in output units, angles are radians counter-clockwise from +X. The
@@ -43,6 +82,15 @@ class PrimitiveWriter {
   virtual void FlashThermal(double x, double y, double size) = 0;
   virtual void FlashRectangle(double x, double y, double sizeX, double sizeY) = 0;
   virtual void FlashOval(double x, double y, double sizeX, double sizeY) = 0;
+
+  // Extended Gerber files only; a word-address file never calls these.
+  /// Dark (false) at the start of every drawing pass, then at every polarity change:
+  /// after Clear, every primitive paints the background (the film shows it), in order.
+  virtual void SetPolarity(bool clear);
+  /// A region: the outline filled, without a line width.
+  virtual void FillRegion(const Outline& area);
+  /// The flash of Shape with its origin at (X, Y).
+  virtual void FlashComposite(double x, double y, const CompositeShape& shape);
 
   /// The flash of the aperture shape code at (X, Y): the dispatch by shape.
   void FlashShape(std::int16_t shape, double x, double y, double size, double sizeY);
