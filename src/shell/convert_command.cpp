@@ -42,10 +42,14 @@ std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view ti
   }
 }
 
+std::string ChooseGerberFile() {
+  // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
+  return UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
+}
+
 void ConvertCommand(bool panelMode) {
   if (BatchMode) BatchConvert();
-  // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
-  const std::string name = UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
+  const std::string name = ChooseGerberFile();
   if (name.empty()) return;
   std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
   converter->Convert();
