@@ -17,7 +17,8 @@ using tui::Point;
 using tui::Rect;
 
 constexpr std::string_view kKeysText = " +/- Zoom  Pfeile  Pos1 Einpassen ";
-constexpr int kPanParts = 4;  // a cursor key moves the board by this part of the pane
+constexpr int kPanParts = 4;   // a cursor key moves the board by this part of the pane
+constexpr int kWheelRows = 2;  // a notch of the wheel moves it by these rows
 constexpr tui::Attr kBlack = 0x00;
 constexpr tui::Attr kTrackColor = 0x0A;  // light green on black
 constexpr tui::Attr kPadColor = 0x0E;    // yellow on black
@@ -108,8 +109,9 @@ void TPicturePane::HandleEvent(tui::Event& event) {
   View::HandleEvent(event);
   if (converter_.Picture() == nullptr) return;
   PreviewView view = converter_.View();
-  const double stepX = std::max(1, view.Width() / kPanParts);
-  const double stepY = std::max(1, view.Height() / kPanParts);
+  // Whole cells: the dots of the last picture come back in their cells.
+  const double stepX = std::max(1, Size().x / kPanParts) * kDotsPerCellX;
+  const double stepY = std::max(1, Size().y / kPanParts) * kDotsPerCellY;
   switch (event.what) {
     case tui::evMouseDown:
       if (!MouseInView(event.where)) return;
@@ -118,7 +120,7 @@ void TPicturePane::HandleEvent(tui::Event& event) {
       return;
     case tui::evMouseWheel:
       // Turned upwards, the board comes down into sight from above, as in a scroller.
-      view.Pan(0, -event.wheel * stepY / 2);
+      view.Pan(0, -event.wheel * kWheelRows * kDotsPerCellY);
       break;
     case tui::evKeyDown:
       if (event.ch == U'+') {

@@ -16,7 +16,8 @@ class TPreviewConverter;
 /// The picture of the converter's last view, in colour (tracks and pads apart) on
 /// black. "+" and "-" zoom about the middle, the cursor keys move the board by a
 /// quarter of the pane, Home fits it in again; the mouse moves it by dragging and by
-/// the wheel. Every new view and every new size is one drawing pass of the converter.
+/// the wheel (two rows a notch). Moves are whole cells, so what stays in sight keeps its
+/// dots. Every new view and every new size is one drawing pass of the converter.
 class TPicturePane : public tui::View {
  public:
   /// The converter has made its first picture for a pane of the bounds' size.
