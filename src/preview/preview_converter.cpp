@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "files/statement_file.h"
@@ -77,6 +79,9 @@ void TPreviewConverter::Paint(PreviewPicture& picture, const PreviewView& view) 
   picture.Begin(view);
   // The view's own scale: tolerances and the thinnest line are a dot.
   dotWidth_ = 1.0 / view.DotsPerMm();
+  // What a dot beyond the picture's edges still reaches.
+  view.BoardOf({-1.0, view.Height() + 1.0}, sight_.XMin, sight_.YMin);
+  view.BoardOf({view.Width() + 1.0, -1.0}, sight_.XMax, sight_.YMax);
   cairo_set_tolerance(picture.Context(), 0.25);
   const PaintSources sources{
       {trackInk_, CAIRO_OPERATOR_OVER}, {padInk_, CAIRO_OPERATOR_OVER}, {clearInk_, CAIRO_OPERATOR_CLEAR}};
@@ -99,29 +104,56 @@ void TPreviewConverter::EndPass() { painter_->EndPass(); }
 void TPreviewConverter::SelectLayer(bool flash) { painter_->SelectLayer(flash); }
 void TPreviewConverter::SetSquareAperture(bool square) { painter_->SetSquareAperture(square); }
 
+bool TPreviewConverter::OutOfSight(double xMin, double yMin, double xMax, double yMax, double reach) const {
+  return xMax + reach < sight_.XMin || xMin - reach > sight_.XMax || yMax + reach < sight_.YMin ||
+         yMin - reach > sight_.YMax;
+}
+
 void TPreviewConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {
-  painter_->DrawLine(x1, y1, x2, y2, AtLeastADot(width));
+  width = AtLeastADot(width);
+  // Square ends reach half the width beyond the end points, diagonally at most this far.
+  if (OutOfSight(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), width)) return;
+  painter_->DrawLine(x1, y1, x2, y2, width);
 }
 
 void TPreviewConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
                                 double width) {
-  painter_->DrawArc(cx, cy, radius, startAngle, endAngle, AtLeastADot(width));
+  width = AtLeastADot(width);
+  if (OutOfSight(cx, cy, cx, cy, radius + width)) return;
+  painter_->DrawArc(cx, cy, radius, startAngle, endAngle, width);
 }
 
-void TPreviewConverter::FlashTarget(double x, double y, double size) { painter_->FlashTarget(x, y, size); }
-void TPreviewConverter::FlashCross(double x, double y, double size) { painter_->FlashCross(x, y, size); }
-void TPreviewConverter::FlashSquare(double x, double y, double size) { painter_->FlashSquare(x, y, size); }
-void TPreviewConverter::FlashRound(double x, double y, double size) { painter_->FlashRound(x, y, size); }
-void TPreviewConverter::FlashOctagon(double x, double y, double size) { painter_->FlashOctagon(x, y, size); }
-void TPreviewConverter::FlashRing(double x, double y, double size) { painter_->FlashRing(x, y, size); }
-void TPreviewConverter::FlashThermal(double x, double y, double size) { painter_->FlashThermal(x, y, size); }
+// A flash reaches at most its size from its point (a target's cross spans 95 % of it).
+void TPreviewConverter::FlashTarget(double x, double y, double size) {
+  if (!OutOfSight(x, y, x, y, size)) painter_->FlashTarget(x, y, size);
+}
+void TPreviewConverter::FlashCross(double x, double y, double size) {
+  if (!OutOfSight(x, y, x, y, size)) painter_->FlashCross(x, y, size);
+}
+void TPreviewConverter::FlashSquare(double x, double y, double size) {
+  if (!OutOfSight(x, y, x, y, size)) painter_->FlashSquare(x, y, size);
+}
+void TPreviewConverter::FlashRound(double x, double y, double size) {
+  if (!OutOfSight(x, y, x, y, size)) painter_->FlashRound(x, y, size);
+}
+void TPreviewConverter::FlashOctagon(double x, double y, double size) {
+  if (!OutOfSight(x, y, x, y, size)) painter_->FlashOctagon(x, y, size);
+}
+void TPreviewConverter::FlashRing(double x, double y, double size) {
+  if (!OutOfSight(x, y, x, y, size)) painter_->FlashRing(x, y, size);
+}
+void TPreviewConverter::FlashThermal(double x, double y, double size) {
+  if (!OutOfSight(x, y, x, y, size)) painter_->FlashThermal(x, y, size);
+}
 
 void TPreviewConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
-  painter_->FlashRectangle(x, y, sizeX, sizeY);
+  if (!OutOfSight(x, y, x, y, std::max(std::fabs(sizeX), std::fabs(sizeY))))
+    painter_->FlashRectangle(x, y, sizeX, sizeY);
 }
 
 void TPreviewConverter::FlashOval(double x, double y, double sizeX, double sizeY) {
-  painter_->FlashOval(x, y, sizeX, sizeY);
+  if (!OutOfSight(x, y, x, y, std::max(std::fabs(sizeX), std::fabs(sizeY))))
+    painter_->FlashOval(x, y, sizeX, sizeY);
 }
 
 void TPreviewConverter::SetPolarity(bool clear) { painter_->SetPolarity(clear); }

@@ -21,8 +21,9 @@ class PreviewPicture;
 /// into dots. Convert reads the tables and the extents as every conversion does, then
 /// paints the first picture, the board fitted into Width × Height dots; every later
 /// view is one more drawing pass (Show). Only the picture of the last view is kept,
-/// never the board. Tracks and lines narrower than a dot are drawn a dot wide, so that
-/// they show at every zoom.
+/// never the board. Tracks narrower than a dot are drawn a dot wide, so that they show
+/// at every zoom; a draw or flash wholly out of sight is not handed to the painter
+/// (regions and composite flashes always are).
 class TPreviewConverter : public TConverter {
  public:
   TPreviewConverter(std::string_view title, std::string_view gerberName, int width, int height,
@@ -69,6 +70,9 @@ class TPreviewConverter : public TConverter {
   /// One drawing pass into Picture for View.
   void Paint(PreviewPicture& picture, const PreviewView& view);
   double AtLeastADot(double width) const { return width > dotWidth_ ? width : dotWidth_; }
+  /// The box (millimetres) grown by Reach on every side lies wholly beyond the dots of
+  /// the pass's view: its primitive is not painted.
+  bool OutOfSight(double xMin, double yMin, double xMax, double yMax, double reach) const;
 
   int firstWidth_;
   int firstHeight_;
@@ -77,6 +81,7 @@ class TPreviewConverter : public TConverter {
   std::unique_ptr<PreviewPicture> picture_;
   std::unique_ptr<CairoPainter> painter_;  // during a drawing pass
   double dotWidth_ = 0.0;                  // mm, of the pass's view
+  BoardBox sight_;                         // the pass's view and a dot around it, mm
   cairo_pattern_t* trackInk_;
   cairo_pattern_t* padInk_;
   cairo_pattern_t* clearInk_;
