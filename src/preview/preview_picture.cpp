@@ -41,11 +41,15 @@ void PreviewPicture::End() {
   if (context_ != nullptr) cairo_surface_flush(surface_);
 }
 
-std::vector<PictureCell> PreviewPicture::Cells(int columns, int rows) const {
+DotPicture PreviewPicture::Dots() const {
   if (context_ == nullptr) return {};
-  const DotPicture dots{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_)),
-                        width_, height_, cairo_image_surface_get_stride(surface_) / 4};
-  return CellsOf(dots, columns, rows);
+  // ARGB32 rows are whole 32-bit pixels.
+  return {reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_)), width_, height_,
+          cairo_image_surface_get_stride(surface_) / 4};
+}
+
+std::vector<PictureCell> PreviewPicture::Cells(int columns, int rows) const {
+  return CellsOf(Dots(), columns, rows);
 }
 
 }  // namespace kovran

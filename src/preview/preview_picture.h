@@ -34,6 +34,8 @@ class PreviewPicture {
 
   /// The picture as Columns × Rows cells (CellsOf).
   std::vector<PictureCell> Cells(int columns, int rows) const;
+  /// The dots themselves; no pixels when Failed.
+  DotPicture Dots() const;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

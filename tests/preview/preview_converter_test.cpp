@@ -1,0 +1,110 @@
+// The preview's conversion: its picture of the shipped example equals Ghostscript's
+// rendering of the example's PostScript page at the same resolution (edges within two
+// pixels), a view out of the board paints nothing, and a second view repaints the board
+// from the file.
+#include "preview/preview_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/os/dos_files.h"
+#include "preview/preview_picture.h"
+#include "settings/settings.h"
+#include "support/file_text.h"
+#include "support/ghostscript.h"
+#include "support/picture_compare.h"
+#include "support/scripted_ui.h"
+#include "support/temp_dir.h"
+
+namespace kovran::test {
+namespace {
+
+const std::string kExamples = std::string(KOVRAN_SOURCE_DIR) + "/examples/";
+constexpr int kDpi = 254;  // 10 dots to the millimetre
+
+/// The lit dots of a picture as a monochrome picture at Dpi.
+Bitmap DarkDots(const PreviewPicture& picture, double dpi) {
+  const DotPicture dots = picture.Dots();
+  Bitmap bitmap = Bitmap::Light(dots.Width, dots.Height, dpi);
+  for (int y = 0; y < dots.Height; ++y)
+    for (int x = 0; x < dots.Width; ++x) bitmap.Set(x, y, dots.InkAt(x, y) != CellInk::None);
+  return bitmap;
+}
+
+class PreviewConverter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsAndGlobals();
+    const std::string config = ReadFile(kExamples + "EXAMPLE.CFG");
+    TSettings::Record record{};
+    std::copy_n(config.begin(), std::min(config.size(), record.size()), record.begin());
+    Settings = TSettings::Decode(record);
+    BatchMode = true;  // the TOOL file beside the board, nothing asked
+    SetProgramDir(dir.Path());
+    for (const char* file : {"BOARD.GRB", "BOARD.TOO"})
+      std::filesystem::copy_file(kExamples + file, dir.File(file));
+  }
+  void TearDown() override {
+    SetProgramDir("");
+    ResetSettingsAndGlobals();
+  }
+
+  /// The example converted for a first picture of Width × Height dots.
+  std::unique_ptr<TPreviewConverter> Preview(int width, int height) {
+    auto preview = std::make_unique<TPreviewConverter>(" Ansicht ", dir.File("BOARD.GRB"), width, height);
+    preview->Convert();
+    EXPECT_FALSE(preview->Aborted()) << testing::PrintToString(ui.MessageTexts());
+    return preview;
+  }
+
+  TempDir dir;
+  ScriptedUI ui;
+};
+
+TEST_F(PreviewConverter, ThePictureIsThePostScriptPageAsGhostscriptRendersIt) {
+  const GsResult gs = RenderPostScript(kExamples + "golden/BOARD.PS", kDpi);
+  if (gs.ExitCode == 127) GTEST_SKIP() << "Ghostscript is not installed";
+  ASSERT_TRUE(gs.Clean()) << gs.Log;
+
+  std::unique_ptr<TPreviewConverter> preview = Preview(800, 600);
+  ASSERT_NE(preview->Picture(), nullptr);
+  PreviewView view = preview->View();
+  view.Zoom(kDpi / 25.4 / view.DotsPerMm());
+  ASSERT_DOUBLE_EQ(view.DotsPerMm(), kDpi / 25.4);
+  ASSERT_TRUE(preview->Show(view));
+
+  const Bitmap dots = DarkDots(*preview->Picture(), kDpi);
+  PictureCompareOptions options;
+  options.NameA = "Ghostscript";
+  options.NameB = "preview";
+  EXPECT_TRUE(EdgesWithin(gs.Page.DarkPicture(), dots.CutToDark(), options));
+}
+
+TEST_F(PreviewConverter, AViewBesideTheBoardIsEmptyAndTheFittedOneComesBack) {
+  std::unique_ptr<TPreviewConverter> preview = Preview(156, 84);
+  const DotPicture first = preview->Picture()->Dots();
+  const std::vector<std::uint32_t> fitted(first.Pixels, first.Pixels + first.Height * first.Stride);
+  long lit = 0;
+  for (int y = 0; y < first.Height; ++y)
+    for (int x = 0; x < first.Width; ++x) lit += first.InkAt(x, y) != CellInk::None;
+  EXPECT_GT(lit, 500);
+
+  PreviewView view = preview->View();
+  view.Pan(-2.0 * view.Width(), 0);  // the board two picture widths to the left
+  ASSERT_TRUE(preview->Show(view));
+  const std::vector<PictureCell> cells = preview->Picture()->Cells(78, 21);
+  EXPECT_TRUE(
+      std::all_of(cells.begin(), cells.end(), [](const PictureCell& c) { return c == PictureCell{}; }));
+
+  view.Fit();
+  ASSERT_TRUE(preview->Show(view));
+  const DotPicture again = preview->Picture()->Dots();
+  EXPECT_EQ(std::vector<std::uint32_t>(again.Pixels, again.Pixels + again.Height * again.Stride), fitted);
+  EXPECT_TRUE(ui.Messages.empty());
+}
+
+}  // namespace
+}  // namespace kovran::test
