@@ -14,6 +14,7 @@
 #include "platform/tui/desktop.h"
 #include "platform/tui/virtual_terminal.h"
 #include "settings/settings.h"
+#include "shell/commands.h"
 #include "shell/gerber_app.h"
 #include "shell/preview_command.h"
 #include "support/conversion_input.h"
@@ -134,6 +135,25 @@ TEST_F(PreviewWindow, ShowsTracksAndPadsApartWhereTheBoardHasThem) {
   EXPECT_EQ(ui.Windows[0]->Title, kPreviewTitle);
   EXPECT_EQ(ui.Windows[0]->WaitForOkCalls, 0);
   EXPECT_TRUE(ui.Messages.empty()) << ui.MessageTexts()[0];
+}
+
+TEST_F(PreviewWindow, WithoutColoursPadsAreBrightAndTracksPlain) {
+  std::vector<Cell> colour;
+  term.Then([&] { colour = Picture(); });
+  term.Push(tui::Event::Command(cmVideoMode));  // "~V~ideo Modus": black and white
+  term.Then([&] {
+    ASSERT_EQ(app->ScreenMode(), tui::smBW80);
+    const std::vector<Cell> grey = Picture();
+    ASSERT_EQ(grey.size(), colour.size());
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+      EXPECT_EQ(grey[i].ch, colour[i].ch);
+      const tui::Attr expected = colour[i].attr == kPadCell     ? 0x0F
+                                 : colour[i].attr == kTrackCell ? 0x07
+                                                                : 0x00;
+      EXPECT_EQ(grey[i].attr, expected) << "cell " << i;
+    }
+  });
+  Run();
 }
 
 TEST_F(PreviewWindow, ZoomPanAndFitChangeTheViewAndComeBackExactly) {
