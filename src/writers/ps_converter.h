@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "gerber/converter.h"
 #include "writers/ps_page.h"
@@ -58,6 +59,14 @@ class TPsConverter : public TConverter {
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void CheckAbort() override;
   void SetSquareAperture(bool square) override;
+  /// "  1 pol" before what clear polarity paints in the film's background colour,
+  /// "  0 pol" back to dark; written only when the polarity changes.
+  void SetPolarity(bool clear) override;
+  /// The outline's path ("um", "ul", "ubl", "ubr") filled ("uf").
+  void FillRegion(const Outline& area) override;
+  /// "  x y D<code>": the procedure the shape's first flash defines, which paints each
+  /// exposed part with what every later unexposed part covers taken away.
+  void FlashComposite(double x, double y, const CompositeShape& shape) override;
 
   /// The output; null outside Convert.
   std::unique_ptr<TTextFile> Output;
@@ -83,8 +92,14 @@ class TPsConverter : public TConverter {
   /// A primitive line, through the pass's pipeline while a drawing pass runs.
   void Emit(PsProc proc, std::initializer_list<double> operands);
 
-  std::unique_ptr<PsLinePipeline> lines_;  // during a drawing pass
-  int pieceNumber_;                        // in panel mode
+  /// The outline's path, moved by (DX, DY).
+  void EmitOutline(const Outline& area, double dx, double dy);
+  void DefineComposite(const CompositeShape& shape);
+
+  std::unique_ptr<PsLinePipeline> lines_;        // during a drawing pass
+  bool clear_ = false;                           // the polarity of the lines written last
+  std::unordered_set<std::int16_t> composites_;  // the D-codes whose procedure is written
+  int pieceNumber_;                              // in panel mode
 
  protected:
   /// The pass's pipeline ends first (its thread writes to Output); a panel piece is
