@@ -202,6 +202,17 @@ OutlineArc ArcOfSegment(TVec from, const OutlineSegment& segment) {
   return arc;
 }
 
+Outline MovedOutline(const Outline& area, double dx, double dy) {
+  Outline moved{area.StartX + dx, area.StartY + dy, area.Segments};
+  for (OutlineSegment& segment : moved.Segments) {
+    segment.X += dx;
+    segment.Y += dy;
+    segment.CX += dx;
+    segment.CY += dy;
+  }
+  return moved;
+}
+
 std::vector<TVec> OutlinePolygon(const Outline& area, double tolerance) {
   std::vector<TVec> corners{{area.StartX, area.StartY}};
   TVec at{area.StartX, area.StartY};

@@ -22,6 +22,9 @@ struct OutlineArc {
 /// centre; an arc whose end is its start is a full circle.
 OutlineArc ArcOfSegment(TVec from, const OutlineSegment& segment);
 
+/// The outline moved by (DX, DY).
+Outline MovedOutline(const Outline& area, double dx, double dy);
+
 /// The outline's corners in order (the start first, not repeated at the end), its arcs
 /// replaced by chords that stay within Tolerance of the arc.
 std::vector<TVec> OutlinePolygon(const Outline& area, double tolerance);
