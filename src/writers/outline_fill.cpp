@@ -27,10 +27,27 @@ struct Side {
   double XAt(double y) const { return Low.X + (High.X - Low.X) * (y - Low.Y) / (High.Y - Low.Y); }
 };
 
+/// The corners without those that lie on a straight line through their neighbours, so
+/// that a straight side is one side however many corners the outline puts on it.
+std::vector<TVec> StraightenedCorners(const std::vector<TVec>& corners) {
+  std::vector<TVec> kept;
+  const std::size_t n = corners.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TVec before = corners[(i + n - 1) % n];
+    const TVec at = corners[i];
+    const TVec after = corners[(i + 1) % n];
+    const double ax = at.X - before.X, ay = at.Y - before.Y;
+    const double bx = after.X - at.X, by = after.Y - at.Y;
+    const bool straight = ax * by - ay * bx == 0.0 && ax * bx + ay * by > 0.0;
+    if (!straight || n <= 3) kept.push_back(at);
+  }
+  return kept;
+}
+
 std::vector<Side> SidesOf(const std::vector<ShapePart>& parts, double tolerance) {
   std::vector<Side> sides;
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    const std::vector<TVec> corners = OutlinePolygon(parts[p].Area, tolerance);
+    const std::vector<TVec> corners = StraightenedCorners(OutlinePolygon(parts[p].Area, tolerance));
     for (std::size_t i = 0; i < corners.size(); ++i) {
       const TVec a = corners[i];
       const TVec b = corners[(i + 1) % corners.size()];
