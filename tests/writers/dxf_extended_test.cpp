@@ -138,5 +138,25 @@ TEST_F(DxfExtended, ClearPolarityIsLeftOutAndSaidOnce) {
   EXPECT_EQ(rows, 1);
 }
 
+TEST_F(DxfExtended, EntitiesWaitingForALaterBlockMayOutgrowTheMemoryBound) {
+  // 1000 regions (about 450 KB of entities) before the first composite flash: its block
+  // still goes before them all.
+  const auto dxf = Convert([](ExtendedDxfConverter& d) {
+    for (int i = 0; i < 1000; ++i) {
+      const double x = (i % 40) * 1.5;
+      const double y = 5.0 + (i / 40) * 1.5;
+      d.FillRegion(d.OnBoard(RectangleOutline(x, y, x + 1.0, y + 1.0)));
+    }
+    d.FlashComposite(d.X(30.0), d.Y(-5.0), kSquareWithHole);
+  });
+  ASSERT_FALSE(dxf->Aborted());
+  const DxfReport report = CheckDxf(OutputPath());
+  ASSERT_TRUE(AuditClean(report)) << report.Error;
+  EXPECT_EQ(report.Entities.at("POLYLINE"), 1001);
+  EXPECT_EQ(report.Entities.at("INSERT"), 1);
+  EXPECT_NEAR(report.SolidArea.at("*MODEL"), 1000.0, 1e-6);
+  EXPECT_TRUE(report.Blocks.contains("D51"));
+}
+
 }  // namespace
 }  // namespace kovran::test
