@@ -123,7 +123,7 @@ void TDxfConverter::DxfFill(const std::vector<ShapePart>& parts) {
 }
 
 void TDxfConverter::FillRegion(const Outline& area) {
-  if (aborted_) return;
+  if (aborted_ || area.Segments.empty()) return;  // no area, and no polyline of one vertex
   DxfOutline(area);
   DxfFill({ShapePart{true, area}});
 }
@@ -131,7 +131,7 @@ void TDxfConverter::FillRegion(const Outline& area) {
 void TDxfConverter::DxfComposite(const std::vector<ShapePart>& parts) {
   DxfFill(parts);
   for (std::size_t i = 0; i < parts.size(); ++i)
-    if (parts[i].Exposed && Uncut(parts, i)) DxfOutline(parts[i].Area);
+    if (parts[i].Exposed && !parts[i].Area.Segments.empty() && Uncut(parts, i)) DxfOutline(parts[i].Area);
 }
 
 void TDxfConverter::DxfCompositeBlock(const CompositeShape& shape) {
