@@ -36,6 +36,10 @@ struct PsOutput {
 /// the output is the piece file ".N" + its number, holding the drawing without the
 /// page around it; a successful piece is recorded in PanelPieces, an aborted or
 /// unrecorded one is deleted.
+///
+/// A word-address file with pad holes is drawn in two passes, its pads over its tracks;
+/// an extended Gerber file always in one, in its own order, for clear polarity paints
+/// over what was drawn before it.
 class TPsConverter : public TConverter {
  public:
   TPsConverter(std::string_view title, std::string_view gerberName, PsOutput output,
@@ -92,8 +96,8 @@ class TPsConverter : public TConverter {
   /// A primitive line, through the pass's pipeline while a drawing pass runs.
   void Emit(PsProc proc, std::initializer_list<double> operands);
 
-  /// The outline's path, moved by (DX, DY).
-  void EmitOutline(const Outline& area, double dx, double dy);
+  /// The outline's path.
+  void EmitOutline(const Outline& area);
   void DefineComposite(const CompositeShape& shape);
 
   std::unique_ptr<PsLinePipeline> lines_;        // during a drawing pass

@@ -29,13 +29,13 @@ void TPsConverter::SetPolarity(bool clear) {
 // its angles are taken from the points by the prolog. An arc of more than a half turn
 // goes in two halves, so that points rounded to whole units never change which way it
 // runs or make a full circle of a short arc.
-void TPsConverter::EmitOutline(const Outline& area, double dx, double dy) {
+void TPsConverter::EmitOutline(const Outline& area) {
   TVec at{area.StartX, area.StartY};
-  Emit(PsProc::Um, {at.X + dx, at.Y + dy});
+  Emit(PsProc::Um, {at.X, at.Y});
   for (const OutlineSegment& segment : area.Segments) {
     const TVec end{segment.X, segment.Y};
     if (!segment.Arc) {
-      Emit(PsProc::Ul, {end.X + dx, end.Y + dy});
+      Emit(PsProc::Ul, {end.X, end.Y});
       at = end;
       continue;
     }
@@ -46,24 +46,24 @@ void TPsConverter::EmitOutline(const Outline& area, double dx, double dy) {
     const double endRadius = std::hypot(end.X - segment.CX, end.Y - segment.CY);
     if (std::min(arc.Radius, endRadius) < kSmallestArcRadius ||
         arc.Radius * (1.0 - std::cos(piece / 2.0)) < kArcAsChord) {
-      Emit(PsProc::Ul, {end.X + dx, end.Y + dy});
+      Emit(PsProc::Ul, {end.X, end.Y});
       at = end;
       continue;
     }
     if (halves == 2) {
       const double middle = arc.StartAngle + piece;
       const double r = (arc.Radius + endRadius) / 2.0;
-      Emit(proc, {segment.CX + dx, segment.CY + dy, segment.CX + r * std::cos(middle) + dx,
-                  segment.CY + r * std::sin(middle) + dy});
+      Emit(proc,
+           {segment.CX, segment.CY, segment.CX + r * std::cos(middle), segment.CY + r * std::sin(middle)});
     }
-    Emit(proc, {segment.CX + dx, segment.CY + dy, end.X + dx, end.Y + dy});
+    Emit(proc, {segment.CX, segment.CY, end.X, end.Y});
     at = end;
   }
 }
 
 void TPsConverter::FillRegion(const Outline& area) {
   if (aborted_) return;
-  EmitOutline(area, 0.0, 0.0);
+  EmitOutline(area);
   Emit(PsProc::Uf, {});
 }
 
@@ -80,10 +80,10 @@ void TPsConverter::DefineComposite(const CompositeShape& shape) {
       if (shape.Parts[j].Exposed) continue;
       if (!clipped) Emit(PsProc::Gs, {});
       clipped = true;
-      EmitOutline(shape.Parts[j].Area, 0.0, 0.0);
+      EmitOutline(shape.Parts[j].Area);
       Emit(PsProc::Ua, {});
     }
-    EmitOutline(shape.Parts[i].Area, 0.0, 0.0);
+    EmitOutline(shape.Parts[i].Area);
     Emit(PsProc::Uf, {});
     if (clipped) Emit(PsProc::Gr, {});
   }
