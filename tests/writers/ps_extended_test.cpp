@@ -229,5 +229,36 @@ TEST_F(PsExtended, APanelPieceCarriesItsCompositeProcedures) {
   EXPECT_NE(std::find(piece.begin(), piece.end(), "  787 787 D11"), piece.end());
 }
 
+TEST_F(PsExtended, OutlinesAreLinesOfIntegersAndLongArcsGoInHalves) {
+  struct Row {
+    const char* label;
+    Outline area;  // drawing units
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows = {
+      {"a full circle: two halves",
+       CircleOutline(1000, 1000, 500),
+       {"  1500 1000 um", "  1000 1000 500 1000 ubl", "  1000 1000 1500 1000 ubl", "  uf"}},
+      {"a clockwise quarter",
+       Outline{1000, 0, {{0, -1000, true, 0, 0, true}, {1000, 0}}},
+       {"  1000 0 um", "  0 0 0 -1000 ubr", "  1000 0 ul", "  uf"}},
+      {"three quarters counter-clockwise",
+       Outline{1000, 0, {{0, -1000, true, 0, 0, false}, {1000, 0}}},
+       {"  1000 0 um", "  0 0 -707 707 ubl", "  0 0 0 -1000 ubl", "  1000 0 ul", "  uf"}},
+      {"an arc within half a unit of its chord",
+       Outline{0, 0, {{10, 0, true, 5, -2000, true}, {0, 0}}},
+       {"  0 0 um", "  10 0 ul", "  0 0 ul", "  uf"}},
+  };
+  for (const Row& row : rows) {
+    ASSERT_FALSE(
+        Convert([&](ExtendedPsConverter& ps) { ps.FillRegion(row.area); }, {"D10", "X0Y0D03"})->Aborted());
+    const std::vector<std::string> drawing = DrawingLines();
+    ASSERT_GE(drawing.size(), row.lines.size()) << row.label;
+    EXPECT_EQ(std::vector<std::string>(drawing.end() - static_cast<long>(row.lines.size()), drawing.end()),
+              row.lines)
+        << row.label;
+  }
+}
+
 }  // namespace
 }  // namespace kovran::test
