@@ -23,7 +23,9 @@ class PreviewPicture;
 /// view is one more drawing pass (Show). Only the picture of the last view is kept,
 /// never the board. Tracks narrower than a dot are drawn a dot wide, so that they show
 /// at every zoom; a draw or flash wholly out of sight is not handed to the painter
-/// (regions and composite flashes always are).
+/// (regions and composite flashes always are). Pads have the holes of the PostScript
+/// page (PsInnerDiameter), painted over the tracks as there: a view is then two
+/// drawing passes, the lines and the flashes.
 class TPreviewConverter : public TConverter {
  public:
   TPreviewConverter(std::string_view title, std::string_view gerberName, int width, int height,

@@ -18,6 +18,7 @@
 #include "support/picture_compare.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "writers/ps_converter.h"
 
 namespace kovran::test {
 namespace {
@@ -25,12 +26,15 @@ namespace {
 const std::string kExamples = std::string(KOVRAN_SOURCE_DIR) + "/examples/";
 constexpr int kDpi = 254;  // 10 dots to the millimetre
 
-/// The lit dots of a picture as a monochrome picture at Dpi.
+/// The dots of a picture at least half covered, as Ghostscript's pixels are dark, as a
+/// monochrome picture at Dpi. (The cells light a dot from a quarter on, which thickens
+/// sub-dot lines by design.)
 Bitmap DarkDots(const PreviewPicture& picture, double dpi) {
   const DotPicture dots = picture.Dots();
   Bitmap bitmap = Bitmap::Light(dots.Width, dots.Height, dpi);
   for (int y = 0; y < dots.Height; ++y)
-    for (int x = 0; x < dots.Width; ++x) bitmap.Set(x, y, dots.InkAt(x, y) != CellInk::None);
+    for (int x = 0; x < dots.Width; ++x)
+      bitmap.Set(x, y, (dots.Pixels[static_cast<std::size_t>(y * dots.Stride + x)] >> 24) >= 128);
   return bitmap;
 }
 
@@ -46,6 +50,8 @@ class PreviewConverter : public ::testing::Test {
     SetProgramDir(dir.Path());
     for (const char* file : {"BOARD.GRB", "BOARD.TOO"})
       std::filesystem::copy_file(kExamples + file, dir.File(file));
+    // The page's prolog, where the program looks for it.
+    std::filesystem::copy_file(std::string(KOVRAN_SOURCE_DIR) + "/data/KOVRAN.PSP", dir.File("KOVRAN.PSP"));
   }
   void TearDown() override {
     SetProgramDir("");
@@ -65,22 +71,34 @@ class PreviewConverter : public ::testing::Test {
 };
 
 TEST_F(PreviewConverter, ThePictureIsThePostScriptPageAsGhostscriptRendersIt) {
-  const GsResult gs = RenderPostScript(kExamples + "golden/BOARD.PS", kDpi);
-  if (gs.ExitCode == 127) GTEST_SKIP() << "Ghostscript is not installed";
-  ASSERT_TRUE(gs.Clean()) << gs.Log;
+  struct Case {
+    const char* what;
+    double holes;  // PsInnerDiameter, mm
+  };
+  for (const Case& c : {Case{"the example's settings", Settings.PsInnerDiameter}, Case{"pad holes", 1.0}}) {
+    SCOPED_TRACE(c.what);
+    Settings.PsInnerDiameter = c.holes;
+    // The page of these settings, as a batch conversion writes it beside the board.
+    TPsConverter page(" Konvertiere ", dir.File("BOARD.GRB"), PsOutput::Page());
+    page.Convert();
+    ASSERT_FALSE(page.Aborted()) << testing::PrintToString(ui.MessageTexts());
+    const GsResult gs = RenderPostScript(dir.File("BOARD.PS"), kDpi);
+    if (gs.ExitCode == 127) GTEST_SKIP() << "Ghostscript is not installed";
+    ASSERT_TRUE(gs.Clean()) << gs.Log;
 
-  std::unique_ptr<TPreviewConverter> preview = Preview(800, 600);
-  ASSERT_NE(preview->Picture(), nullptr);
-  PreviewView view = preview->View();
-  view.Zoom(kDpi / 25.4 / view.DotsPerMm());
-  ASSERT_DOUBLE_EQ(view.DotsPerMm(), kDpi / 25.4);
-  ASSERT_TRUE(preview->Show(view));
+    std::unique_ptr<TPreviewConverter> preview = Preview(800, 600);
+    ASSERT_NE(preview->Picture(), nullptr);
+    PreviewView view = preview->View();
+    view.Zoom(kDpi / 25.4 / view.DotsPerMm());
+    ASSERT_DOUBLE_EQ(view.DotsPerMm(), kDpi / 25.4);
+    ASSERT_TRUE(preview->Show(view));
 
-  const Bitmap dots = DarkDots(*preview->Picture(), kDpi);
-  PictureCompareOptions options;
-  options.NameA = "Ghostscript";
-  options.NameB = "preview";
-  EXPECT_TRUE(EdgesWithin(gs.Page.DarkPicture(), dots.CutToDark(), options));
+    const Bitmap dots = DarkDots(*preview->Picture(), kDpi);
+    PictureCompareOptions options;
+    options.NameA = "Ghostscript";
+    options.NameB = "preview";
+    EXPECT_TRUE(EdgesWithin(gs.Page.DarkPicture(), dots.CutToDark(), options));
+  }
 }
 
 TEST_F(PreviewConverter, AViewBesideTheBoardIsEmptyAndTheFittedOneComesBack) {
