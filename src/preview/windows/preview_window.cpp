@@ -56,15 +56,15 @@ tui::Attr TPicturePane::InkColor(CellInk ink) const {
 }
 
 void TPicturePane::Draw(tui::Canvas& canvas) {
-  const Point size = Size();
-  canvas.Fill(Extent(), U' ', kBlack);
+  const Rect inside = Extent();
+  canvas.Fill(inside, U' ', kBlack);
+  if (cells_.empty()) return;
   for (int y = 0; y < cellsSize_.y; ++y) {
     for (int x = 0; x < cellsSize_.x; ++x) {
-      const PictureCell& cell =
-          cells_.empty() ? PictureCell{} : cells_[static_cast<std::size_t>(y * cellsSize_.x + x)];
+      const PictureCell& cell = cells_[static_cast<std::size_t>(y * cellsSize_.x + x)];
       const Point at{x + dragShift_.x, y + dragShift_.y};
-      if (cell.Ink == CellInk::None || at.x < 0 || at.y < 0 || at.x >= size.x || at.y >= size.y) continue;
-      canvas.Put(at.x, at.y, cell.Ch, InkColor(cell.Ink));
+      if (cell.Ink != CellInk::None && inside.Contains(at))
+        canvas.Put(at.x, at.y, cell.Ch, InkColor(cell.Ink));
     }
   }
 }
