@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/tui/text.h"
@@ -72,11 +74,24 @@ class Preview : public KovranInTmux {
     ASSERT_TRUE(tmux->WaitForText(kKeysText)) << tmux->Screen();
   }
 
+  /// The screen once it stays the same for a tenth of a second: a picture is drawn in
+  /// one update, which the terminal may take in several pieces.
+  std::string Settled() const {
+    std::string last = tmux->Screen();
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::string now = tmux->Screen();
+      if (now == last) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+
   /// Sends keys and waits until the screen differs from `before`; the new screen.
   std::string AfterKeys(std::initializer_list<std::string_view> keys, const std::string& before) {
     tmux->Keys(keys);
     EXPECT_TRUE(tmux->WaitFor([&](const std::string& s) { return s != before; })) << tmux->Screen();
-    return tmux->Screen();
+    return Settled();
   }
 };
 
@@ -84,7 +99,7 @@ TEST_F(Preview, TheExampleShowsItsOutlineTracksAndPadsAndTheViewMoves) {
   ASSERT_TRUE(StartInteractive());
   CloseInformationBox();
   OpenPreview();
-  const std::string fitted = tmux->Screen();
+  const std::string fitted = Settled();
   EXPECT_NE(fitted.find("BOARD.GRB"), std::string::npos) << fitted;
 
   // The outline (a rounded rectangle of thin tracks) spans most of the window both ways.
@@ -117,7 +132,7 @@ TEST_F(Preview, TheExampleShowsItsOutlineTracksAndPadsAndTheViewMoves) {
   EXPECT_EQ(screen, fitted);
   tmux->Wheel(40, 12, false);
   EXPECT_TRUE(tmux->WaitFor([&](const std::string& s) { return s != fitted; })) << tmux->Screen();
-  screen = AfterKeys({"Home"}, tmux->Screen());
+  screen = AfterKeys({"Home"}, Settled());
   EXPECT_EQ(screen, fitted);
 
   // A bigger terminal: the window follows and the board is painted for its size.
@@ -127,9 +142,10 @@ TEST_F(Preview, TheExampleShowsItsOutlineTracksAndPadsAndTheViewMoves) {
     const std::size_t at = s.find("Pos1 Einpassen");
     return at != std::string::npos && std::count(s.begin(), s.begin() + static_cast<long>(at), '\n') == 31;
   })) << tmux->Screen();
+  Settled();
   // The same scale until Pos1 fits the board into the bigger window.
   EXPECT_EQ(LongestRow(Cells(*tmux)), LongestRow(rows));
-  AfterKeys({"Home"}, tmux->Screen());
+  AfterKeys({"Home"}, Settled());
   EXPECT_GT(LongestRow(Cells(*tmux)), LongestRow(rows));
 
   // Alt-F3 closes the window: the desktop as before, and the program ends normally.
