@@ -13,6 +13,7 @@
 #include "platform/os/dos_files.h"
 #include "preview/preview_picture.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/file_text.h"
 #include "support/ghostscript.h"
 #include "support/picture_compare.h"
@@ -122,6 +123,55 @@ TEST_F(PreviewConverter, AViewBesideTheBoardIsEmptyAndTheFittedOneComesBack) {
   const DotPicture again = preview->Picture()->Dots();
   EXPECT_EQ(std::vector<std::uint32_t>(again.Pixels, again.Pixels + again.Height * again.Stride), fitted);
   EXPECT_TRUE(ui.Messages.empty());
+}
+
+}  // namespace
+}  // namespace kovran::test
+
+namespace kovran::test {
+namespace {
+
+// A board whose parts reach into a zoomed-in view from beyond it: a track through the
+// whole view with both ends far outside, a pad whose middle lies outside, a thin track
+// narrower than a dot, and a pad entirely outside.
+TEST(PreviewSight, WhatReachesIntoTheViewIsPaintedAndThinTracksTakeADot) {
+  ResetSettingsAndGlobals();
+  Settings.GerberResolution = 1.0;  // Gerber units are millimetres
+  TempDir dir;
+  ScriptedUI ui;
+  SetProgramDir(dir.Path());
+  dir.Write("KOVRAN.COD",
+            ApertureTableBytes({Aperture(10, 1, ApertureShape::Round), Aperture(11, 4, ApertureShape::Square),
+                                Aperture(12, 0.05, ApertureShape::Round)}));
+  dir.Write("SIGHT.GRB", GerberText({"G90", "D10", "X-100Y5D02", "X100Y5D01", "D11", "X11Y0D03", "X40Y40D03",
+                                     "D12", "X-100Y-5D02", "X100Y-5D01", "M02"}));
+  TPreviewConverter preview(" Ansicht ", dir.File("SIGHT.GRB"), 100, 100);
+  preview.Convert();
+  ASSERT_FALSE(preview.Aborted()) << testing::PrintToString(ui.MessageTexts());
+  // 5 dots to the millimetre about the origin: the picture spans -10 .. 10 mm both ways.
+  PreviewView view = preview.View();
+  view.Pan(50 - view.DotOf(0, 0).X, 50 - view.DotOf(0, 0).Y);
+  view.Zoom(5 / view.DotsPerMm());
+  ASSERT_DOUBLE_EQ(view.DotsPerMm(), 5);
+  ASSERT_NEAR(view.DotOf(0, 0).X, 50, 1e-9);
+  ASSERT_NEAR(view.DotOf(0, 0).Y, 50, 1e-9);
+  ASSERT_TRUE(preview.Show(view));
+
+  const DotPicture dots = preview.Picture()->Dots();
+  auto inkAt = [&](double x, double y) {
+    const DotPoint dot = view.DotOf(x, y);
+    return dots.InkAt(static_cast<int>(dot.X), static_cast<int>(dot.Y));
+  };
+  for (double x = -9.9; x < 10; x += 0.2) {
+    EXPECT_EQ(inkAt(x, 5), CellInk::Track) << "the wide track at x " << x;
+    EXPECT_EQ(inkAt(x, -5), CellInk::Track) << "the thin track at x " << x;
+  }
+  EXPECT_EQ(inkAt(9.5, 0), CellInk::Pad);
+  EXPECT_EQ(inkAt(9.5, 1.5), CellInk::Pad);
+  EXPECT_EQ(inkAt(0, 0), CellInk::None);
+  EXPECT_EQ(inkAt(8.5, 0), CellInk::None);
+  SetProgramDir("");
+  ResetSettingsAndGlobals();
 }
 
 }  // namespace
