@@ -157,6 +157,13 @@ TEST_F(Preview, TheExampleShowsItsOutlineTracksAndPadsAndTheViewMoves) {
     EXPECT_EQ(after[y], std::u32string(100, U'░')) << "row " << y << "\n" << tmux->Screen();
   EXPECT_NE(tmux->Screen().find("F2 Konvertieren"), std::string::npos);
   EXPECT_EQ(Quit(), 0);
+  // The terminal is given back as it was before the program: nothing of its screen stays.
+  const std::string end = Settled();
+  EXPECT_EQ(end.find("░"), std::string::npos) << end;
+  const std::vector<std::u32string> rest = Cells(*tmux);
+  EXPECT_TRUE(std::none_of(rest.begin(), rest.end(), [](const std::u32string& row) {
+    return std::any_of(row.begin(), row.end(), IsBraille);
+  })) << end;
 }
 
 }  // namespace
