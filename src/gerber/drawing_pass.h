@@ -23,4 +23,21 @@ class DrawingRules {
   virtual void Flash(const TApertureInForce& aperture) = 0;
 };
 
+/// The standard rules: every straight draw, arc and flash to Writer's primitives, as
+/// the mode asks, at the current point (CurX, CurY) of the reading they serve.
+class PrimitiveRules : public DrawingRules {
+ public:
+  PrimitiveRules(PrimitiveWriter& writer, const double& curX, const double& curY, std::uint8_t mode)
+      : writer_(writer), curX_(curX), curY_(curY), mode_(mode) {}
+
+  void Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& aperture) override;
+  void Flash(const TApertureInForce& aperture) override;
+
+ private:
+  PrimitiveWriter& writer_;
+  const double& curX_;
+  const double& curY_;
+  std::uint8_t mode_;
+};
+
 }  // namespace kovran

@@ -53,12 +53,12 @@ TEST(PsLines, ThePipelineWritesEveryRecordInOrder) {
       for (int i = 0; i < 9000; ++i) {
         const PsProc proc = i % 7 == 0 ? PsProc::Thermal : i % 5 == 0 ? PsProc::LinSquare : PsProc::Lin;
         const double v = i * 1.25;
-        lines.Add(proc, {v, -v, v + 3, 4, 2});
+        lines.Add(PsLine(proc, {v, -v, v + 3, 4, 2}));
         expected += Text(PsLine(proc, {v, -v, v + 3, 4, 2}));
       }
       lines.Finish();
       EXPECT_FALSE(lines.Failed());
-      lines.Add(PsProc::Slc0, {});
+      lines.Add(PsLine(PsProc::Slc0, {}));
       expected += "  0 slc\r\n";
     }  // the destructor finishes as well
     out.Close();
@@ -75,7 +75,7 @@ TEST(PsLines, AFailedWriteWaitsForTheOwnerToReportIt) {
   TTextFile out("/dev/full", 1, false, false);
   ASSERT_FALSE(out.Failed());
   PsLinePipeline lines(out);
-  for (int i = 0; i < 5000; ++i) lines.Add(PsProc::AR, {1.0 * i, 2, 3});
+  for (int i = 0; i < 5000; ++i) lines.Add(PsLine(PsProc::AR, {1.0 * i, 2, 3}));
   lines.Finish();
   EXPECT_TRUE(lines.Failed());
   EXPECT_TRUE(ui.Messages.empty());
