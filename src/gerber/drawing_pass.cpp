@@ -53,13 +53,17 @@ class DrawingReading : public GerberPass {
     }
     std::vector<DrawingCut> starts;
     std::vector<std::uint64_t> bounds;
+    bool absolute = false;
     for (const DrawingCut& cut : cuts->Cuts) {
       if (cut.Offset >= cuts->DataEnd) break;
       starts.push_back(cut);
       bounds.push_back(cut.Offset);
+      absolute = absolute || !cut.Incremental;
     }
     bounds.push_back(cuts->DataEnd);
-    const std::unique_ptr<ChunkDrawing> probe = starts.empty() ? nullptr : c.NewChunkDrawing();
+    // A chunk that starts in incremental coordinates finds no state its start no longer
+    // changes until it meets absolute ones: when no chunk does, none is drawn.
+    const std::unique_ptr<ChunkDrawing> probe = absolute ? c.NewChunkDrawing() : nullptr;
     if (probe == nullptr) {
       Run();
       return;
