@@ -1,5 +1,6 @@
 #include "gerber/drawing_chunks.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -15,6 +16,9 @@ namespace {
 
 // Statements between two looks at the cancel flag.
 constexpr std::uint64_t kCancelPollEvery = 4096;
+// The most chunks drawn ahead of the pass, whatever the number of processors: their
+// text is the memory the drawing pass adds (a few hundred kilobytes each).
+constexpr std::size_t kMaxAhead = 24;
 
 /// The selects of the statements a chunk reads before its drawing holds.
 class SelectNoted : public InterpretationHooks {
@@ -77,8 +81,12 @@ class ChunkHooks : public InterpretationHooks {
 }  // namespace
 
 DrawingChunks::DrawingChunks(Job job, unsigned threads)
-    : job_(std::move(job)), results_(job_.Starts.size()), window_(std::size_t{threads} + 2), room_(window_) {
-  jobs_ = std::make_unique<OrderedJobs>(results_.size(), threads, [this](std::size_t k) {
+    : job_(std::move(job)),
+      results_(job_.Starts.size()),
+      window_(std::min<std::size_t>(std::size_t{threads} + 2, kMaxAhead)),
+      room_(window_) {
+  const auto drawers = static_cast<unsigned>(std::min<std::size_t>(threads, window_));
+  jobs_ = std::make_unique<OrderedJobs>(results_.size(), drawers, [this](std::size_t k) {
     if (!WaitForRoom(k)) return;
     try {
       Draw(k);

@@ -64,8 +64,9 @@ struct DrawingChunkResult {
 /// The chunks from each of Starts to the next (the last to DataEnd), drawn on up to
 /// Threads threads, each from Guess (the pass's state at the first start) with its
 /// current point and draw modes aside, and with the D-code, the quadrant mode and the
-/// coordinate mode of its start. Only a few chunks more than there are threads are
-/// drawn ahead of the pass, so that memory stays bounded whatever the file's size.
+/// coordinate mode of its start. Only a few chunks more than there are threads (and
+/// never more than a fixed number) are drawn ahead of the pass, so that memory stays
+/// bounded whatever the file's size and the number of processors.
 class DrawingChunks {
  public:
   struct Job {

@@ -20,6 +20,10 @@ namespace kovran {
 
 namespace {
 
+// Chunks in a row that the pass had to draw itself, after which it draws the rest of
+// the file alone: on such a file the chunks' threads only take processors from it.
+constexpr int kMissesBeforeGivingUp = 16;
+
 class DrawingReading : public GerberPass {
  public:
   DrawingReading(TConverter& converter, std::uint8_t mode, DrawingRules& rules)
@@ -70,16 +74,21 @@ class DrawingReading : public GerberPass {
     }
     if (!Run(bounds.front())) return;
     LookUp(cuts->Codes);
-    DrawingChunks chunks({c.Input->Descriptor(), std::move(starts), cuts->DataEnd, interpreter_.Snapshot(),
-                          interpreter_.Frame(), c.Options().FlashNFly, mode_, &apertures_,
-                          [&c] { return c.NewChunkDrawing(); }},
-                         ChunkThreads(cuts->Threads));
-    for (std::size_t k = 0; k < chunks.Count(); ++k) {
-      const bool goesOn = TakeChunk(chunks.Wait(k), bounds[k + 1]);
-      chunks.Release(k);
-      if (!goesOn) return;
-    }
-    Run();  // the end of the data: the empty statement that ends every reading
+    {
+      DrawingChunks chunks({c.Input->Descriptor(), std::move(starts), cuts->DataEnd, interpreter_.Snapshot(),
+                            interpreter_.Frame(), c.Options().FlashNFly, mode_, &apertures_,
+                            [&c] { return c.NewChunkDrawing(); }},
+                           ChunkThreads(cuts->Threads));
+      int misses = 0;
+      for (std::size_t k = 0; k < chunks.Count() && misses < kMissesBeforeGivingUp; ++k) {
+        bool taken = false;
+        const bool goesOn = TakeChunk(chunks.Wait(k), bounds[k + 1], taken);
+        chunks.Release(k);
+        if (!goesOn) return;
+        misses = taken ? 0 : misses + 1;
+      }
+    }       // the chunks not taken are cancelled
+    Run();  // the rest, or only the end of the data: the empty statement that ends every reading
   }
 
  protected:
@@ -123,9 +132,10 @@ class DrawingReading : public GerberPass {
   }
 
   /// Draws the statements before the chunk's drawing holds itself, and takes the
-  /// drawing when the state there is the one it assumed; otherwise draws the whole
-  /// chunk. Returns whether the reading goes on after the chunk (which ends at End).
-  bool TakeChunk(const DrawingChunkResult& chunk, std::uint64_t end) {
+  /// drawing (Taken) when the state there is the one it assumed; otherwise draws the
+  /// whole chunk. Returns whether the reading goes on after the chunk (which ends at
+  /// End).
+  bool TakeChunk(const DrawingChunkResult& chunk, std::uint64_t end, bool& taken) {
     TConverter& c = converter_;
     if (!chunk.Usable) return Run(end);
     if (!Run(chunk.ExactFrom)) return false;
@@ -139,6 +149,7 @@ class DrawingReading : public GerberPass {
     c.CheckAbortTimes(chunk.Statements);
     if (c.Aborted()) return false;
     c.WriteChunk(*chunk.Drawing);
+    taken = true;
     interpreter_.Restore(chunk.EndState);
     if (chunk.EndCode != code_) {
       code_ = chunk.EndCode;
