@@ -40,8 +40,9 @@ TEST(PsLines, RecordsGiveTheirLines) {
   for (const auto& c : cases) EXPECT_EQ(Text(c.line), c.text);
 }
 
-// Thousands of records over many blocks reach the file in their order, as formatted one
-// by one.
+// Thousands of records over many blocks, and texts of every size between them (the
+// chunks a drawing pass had drawn elsewhere), reach the file in their order, as
+// formatted one by one; a text's memory is free for reuse as soon as it is handed over.
 TEST(PsLines, ThePipelineWritesEveryRecordInOrder) {
   TempDir dir;
   ScriptedUI ui;
@@ -55,6 +56,12 @@ TEST(PsLines, ThePipelineWritesEveryRecordInOrder) {
         const double v = i * 1.25;
         lines.Add(PsLine(proc, {v, -v, v + 3, 4, 2}));
         expected += Text(PsLine(proc, {v, -v, v + 3, 4, 2}));
+        if (i % 1000 == 999) {
+          std::string text(static_cast<std::size_t>(i) * 61 % 400000, 'a' + static_cast<char>(i % 26));
+          lines.WriteText(text);
+          expected += text;
+          text.assign(text.size(), '#');
+        }
       }
       lines.Finish();
       EXPECT_FALSE(lines.Failed());
