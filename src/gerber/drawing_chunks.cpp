@@ -82,16 +82,16 @@ class ChunkHooks : public InterpretationHooks {
 
 DrawingChunks::DrawingChunks(Job job, unsigned threads)
     : job_(std::move(job)),
-      results_(job_.Starts.size()),
       window_(std::min<std::size_t>(std::size_t{threads} + 2, kMaxAhead)),
+      results_(window_),
       room_(window_) {
   const auto drawers = static_cast<unsigned>(std::min<std::size_t>(threads, window_));
-  jobs_ = std::make_unique<OrderedJobs>(results_.size(), drawers, [this](std::size_t k) {
+  jobs_ = std::make_unique<OrderedJobs>(Count(), drawers, [this](std::size_t k) {
     if (!WaitForRoom(k)) return;
     try {
       Draw(k);
     } catch (const std::bad_alloc&) {
-      results_[k] = DrawingChunkResult{};  // not usable: the pass reads the chunk itself
+      results_[k % window_] = DrawingChunkResult{};  // not usable: the pass reads the chunk itself
     }
   });
 }
@@ -107,11 +107,11 @@ DrawingChunks::~DrawingChunks() {
 
 DrawingChunkResult& DrawingChunks::Wait(std::size_t k) {
   jobs_->Wait(k);
-  return results_[k];
+  return results_[k % window_];
 }
 
 void DrawingChunks::Release(std::size_t k) {
-  std::unique_ptr<ChunkDrawing> drawing = std::move(results_[k].Drawing);
+  std::unique_ptr<ChunkDrawing> drawing = std::move(results_[k % window_].Drawing);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     releasedCount_ = k + 1;
@@ -143,7 +143,8 @@ bool DrawingChunks::WaitForRoom(std::size_t k) {
 // guess no longer matters; only from there on is it drawn, and the pass draws the
 // statements before that itself.
 void DrawingChunks::Draw(std::size_t k) {
-  DrawingChunkResult& result = results_[k];
+  DrawingChunkResult& result = results_[k % window_];
+  result = DrawingChunkResult{};
   const DrawingCut& start = job_.Starts[k];
   const std::uint64_t end = k + 1 < job_.Starts.size() ? job_.Starts[k + 1].Offset : job_.DataEnd;
   TStatementRange input(job_.Fd, start.Offset, end);

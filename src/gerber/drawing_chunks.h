@@ -85,7 +85,7 @@ class DrawingChunks {
   DrawingChunks(Job job, unsigned threads);
   ~DrawingChunks();  // cancels the chunks not yet drawn and waits for the rest
 
-  std::size_t Count() const { return results_.size(); }
+  std::size_t Count() const { return job_.Starts.size(); }
   /// Chunk K's result, once drawn.
   DrawingChunkResult& Wait(std::size_t k);
   /// The pass is done with chunk K (its drawing is kept for a later chunk): a later
@@ -101,8 +101,10 @@ class DrawingChunks {
   bool WaitForRoom(std::size_t k);
 
   Job job_;
-  std::vector<DrawingChunkResult> results_;
   std::size_t window_;
+  // A ring of one place per chunk in the window: chunk K's result at K % window_, which
+  // chunk K + window_ takes only once the pass has released chunk K.
+  std::vector<DrawingChunkResult> results_;
   std::atomic<bool> cancelled_{false};
   std::mutex mutex_;
   // One per place in the window: a release wakes only the chunk it lets start, not
