@@ -1,6 +1,6 @@
-// DrawingRules: what a writer makes of the draws and flashes of a drawing pass (the
-// pass, one reading of the file that turns each statement into output, is
-// ConversionDriver::DrawingPass).
+// DrawingRules: what a writer makes of the draws and flashes of a drawing pass, and
+// PrimitiveRules, the standard ones (the pass, one reading of the file that turns each
+// statement into output, is ConversionDriver::DrawingPass).
 #pragma once
 
 #include <cstdint>
