@@ -11,8 +11,9 @@ namespace kovran {
 
 namespace {
 
-// A reader may refuse an outline primitive with more corners.
-constexpr std::size_t kMaxCorners = 4000;
+// The most points (the first again at the end included) of one outline primitive: gerbv
+// keeps no more parameters of a primitive than 102.
+constexpr std::size_t kMaxOutlinePoints = 48;
 
 bool IsDisc(const Outline& outline, double& cx, double& cy, double& radius) {
   if (outline.Segments.size() != 1 || !outline.Segments[0].Arc) return false;
@@ -83,7 +84,7 @@ int GbrApertures::Composite(GbrStream& out, const CompositeShape& shape) {
                "," + format_.Decimal(cy) + "*";
       continue;
     }
-    const std::vector<std::pair<double, double>> points = OutlinePoints(part.Area, 0.5);
+    const std::vector<std::pair<double, double>> points = OutlinePoints(part.Area, 0.5, kMaxOutlinePoints);
     if (points.size() < 4) continue;  // fewer than three corners: nothing to fill
     macro += "\r\n4," + std::string(exposure) + std::to_string(points.size() - 1);
     for (const auto& [x, y] : points) macro += "," + format_.Decimal(x) + "," + format_.Decimal(y);
@@ -96,7 +97,9 @@ int GbrApertures::Composite(GbrStream& out, const CompositeShape& shape) {
   return code;
 }
 
-std::vector<std::pair<double, double>> OutlinePoints(const Outline& outline, double tolerance) {
+namespace {
+
+std::vector<std::pair<double, double>> PointsWithin(const Outline& outline, double tolerance) {
   std::vector<std::pair<double, double>> points{{outline.StartX, outline.StartY}};
   double x = outline.StartX;
   double y = outline.StartY;
@@ -104,17 +107,15 @@ std::vector<std::pair<double, double>> OutlinePoints(const Outline& outline, dou
     if (s.Arc) {
       const double radius = std::hypot(x - s.CX, y - s.CY);
       const double a1 = std::atan2(y - s.CY, x - s.CX);
-      double a2 = std::atan2(s.Y - s.CY, s.X - s.CX);
+      const double a2 = std::atan2(s.Y - s.CY, s.X - s.CX);
       double sweep = s.Clockwise ? a1 - a2 : a2 - a1;
       while (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
       if (s.X == x && s.Y == y) sweep = 2.0 * std::numbers::pi;
       // A chord of angle t lies r(1 − cos(t/2)) from its arc.
       const double step = radius > tolerance ? 2.0 * std::acos(1.0 - tolerance / radius) : sweep;
-      const auto chords = static_cast<std::size_t>(
-          std::clamp(std::ceil(sweep / step), 1.0, static_cast<double>(kMaxCorners / 4)));
-      for (std::size_t k = 1; k < chords; ++k) {
-        const double a =
-            a1 + (s.Clockwise ? -1.0 : 1.0) * sweep * static_cast<double>(k) / static_cast<double>(chords);
+      const double chords = std::max(1.0, std::ceil(sweep / step));
+      for (double k = 1; k < chords; ++k) {
+        const double a = a1 + (s.Clockwise ? -1.0 : 1.0) * sweep * k / chords;
         points.emplace_back(s.CX + radius * std::cos(a), s.CY + radius * std::sin(a));
       }
     }
@@ -124,6 +125,31 @@ std::vector<std::pair<double, double>> OutlinePoints(const Outline& outline, dou
   }
   if (points.back() != points.front()) points.push_back(points.front());
   return points;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> OutlinePoints(const Outline& outline, double tolerance,
+                                                     std::size_t maxPoints) {
+  std::vector<std::pair<double, double>> points = PointsWithin(outline, tolerance);
+  // Coarser chords until the points fit, as far as the straight pieces allow.
+  for (int i = 0; i < 60 && points.size() > maxPoints; ++i) {
+    tolerance *= 1.5;
+    points = PointsWithin(outline, tolerance);
+  }
+  return points;
+}
+
+bool ExactAsMacro(const CompositeShape& shape) {
+  return std::all_of(shape.Parts.begin(), shape.Parts.end(), [](const ShapePart& part) {
+    double cx = 0.0;
+    double cy = 0.0;
+    double radius = 0.0;
+    if (IsDisc(part.Area, cx, cy, radius)) return true;
+    const auto& segments = part.Area.Segments;
+    return segments.size() < kMaxOutlinePoints &&
+           std::none_of(segments.begin(), segments.end(), [](const OutlineSegment& s) { return s.Arc; });
+  });
 }
 
 }  // namespace kovran

@@ -34,7 +34,8 @@ class GbrApertures {
   /// in steps, already mirrored when the output is), defined at the first use of its
   /// D-code: exposed parts add, unexposed ones cut only what the shape itself drew.
   /// Discs are circle primitives; every other outline is an outline primitive whose
-  /// arcs are chords no further than half a step from the arc.
+  /// arcs are chords no further than half a step from the arc, or as close as the
+  /// outline primitive's 48 points that every reader takes allow.
   int Composite(GbrStream& out, const CompositeShape& shape);
 
  private:
@@ -56,7 +57,12 @@ class GbrApertures {
   int next_ = 10;
 };
 
-/// The outline's points with each arc as chords at most `tolerance` from it.
-std::vector<std::pair<double, double>> OutlinePoints(const Outline& outline, double tolerance);
+/// The outline's points, the first again at the end, with each arc as chords at most
+/// `tolerance` from it, or coarser so that they are no more than `maxPoints`.
+std::vector<std::pair<double, double>> OutlinePoints(const Outline& outline, double tolerance,
+                                                     std::size_t maxPoints);
+
+/// The shape's parts are all discs or polygons that a macro holds exactly.
+bool ExactAsMacro(const CompositeShape& shape);
 
 }  // namespace kovran

@@ -308,8 +308,28 @@ void TGbrConverter::FillRegion(const Outline& area) {
   Region(area);
 }
 
+// A macro where it holds the shape exactly, or where only it can cut the shape's own
+// parts without what lies beneath; otherwise regions with their true arcs.
 void TGbrConverter::FlashComposite(double x, double y, const CompositeShape& shape) {
   if (aborted_) return;
+  const bool exposed =
+      std::all_of(shape.Parts.begin(), shape.Parts.end(), [](const ShapePart& part) { return part.Exposed; });
+  if (exposed && !ExactAsMacro(shape)) {
+    ArtworkPolarity();
+    for (const ShapePart& part : shape.Parts) {
+      Outline placedArea = part.Area;
+      placedArea.StartX += x;
+      placedArea.StartY += y;
+      for (OutlineSegment& s : placedArea.Segments) {
+        s.X += x;
+        s.Y += y;
+        s.CX += x;
+        s.CY += y;
+      }
+      Region(placedArea);
+    }
+    return;
+  }
   CompositeShape placed = shape;
   if (mirrored_) {
     for (ShapePart& part : placed.Parts) {

@@ -31,7 +31,8 @@ std::string GbrFormat::MoLine() const { return Inch ? "%MOIN*%" : "%MOMM*%"; }
 
 std::string GbrFormat::Decimal(double steps) const {
   char text[48];
-  std::snprintf(text, sizeof text, "%.*f", Decimals, steps / std::pow(10.0, Decimals));
+  // Sizes are not bound to the coordinate grid: six decimals of the unit, whatever the grid.
+  std::snprintf(text, sizeof text, "%.6f", steps / std::pow(10.0, Decimals));
   std::string result = text;
   if (result.find('.') != std::string::npos) {
     while (result.back() == '0') result.pop_back();

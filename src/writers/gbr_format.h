@@ -23,8 +23,8 @@ struct GbrFormat {
   std::int64_t MaxSteps() const;
   std::string FsLine() const;  // "%FSLAX65Y65*%"
   std::string MoLine() const;  // "%MOIN*%" or "%MOMM*%"
-  /// A size or offset in steps as a decimal of the file's unit, trailing zeros dropped
-  /// ("0.05", "1", "-0.3").
+  /// A size in steps as a decimal of the file's unit with six decimals, trailing zeros
+  /// dropped ("0.05", "1", "-0.3").
   std::string Decimal(double steps) const;
 };
 

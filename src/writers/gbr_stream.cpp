@@ -123,6 +123,8 @@ void GbrStream::Region(bool begin) {
   used_ += 3;
   EndStatement();
   if (begin) known_ = false;
+  // gerbv draws the first arc of a region straight unless its G code follows the G36.
+  mode_ = Mode::None;
 }
 
 }  // namespace kovran
