@@ -44,8 +44,14 @@ int GbrApertures::Define(GbrStream& out, const std::string& body) {
 
 int GbrApertures::Standard(GbrStream& out, GbrTemplate kind, double a, double b) {
   const Key key{kind, a, b};
+  // Tracks and pads mostly come in runs of one aperture.
+  if (key == lastKey_) return lastCode_;
   const auto found = byKey_.find(key);
-  if (found != byKey_.end()) return found->second;
+  if (found != byKey_.end()) {
+    lastKey_ = key;
+    lastCode_ = found->second;
+    return lastCode_;
+  }
   std::string body;
   switch (kind) {
     case GbrTemplate::Circle:
@@ -66,6 +72,8 @@ int GbrApertures::Standard(GbrStream& out, GbrTemplate kind, double a, double b)
   }
   const int code = Define(out, body);
   byKey_.emplace(key, code);
+  lastKey_ = key;
+  lastCode_ = code;
   return code;
 }
 

@@ -52,6 +52,8 @@ class GbrApertures {
 
   const GbrFormat& format_;
   std::unordered_map<Key, int, KeyHash> byKey_;
+  Key lastKey_{GbrTemplate::Circle, -1.0, -1.0};  // the last one asked for
+  int lastCode_ = 0;
   std::unordered_map<std::string, int> byBody_;
   std::unordered_map<std::int16_t, int> byShape_;  // the input's D-code of a composite
   int next_ = 10;

@@ -1,6 +1,7 @@
 #include "writers/gbr_converter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -85,7 +86,8 @@ void TGbrConverter::ConvertSteps(ConversionDriver& driver) {
       driver.DrawingPass(kDrawEverything);
     }
     if (!aborted_) stream_->Line("M02*");
-    stream_.reset();
+    stream_.reset();  // everything written
+    Output->ReportFailure();
     // Only a whole file replaces the old one.
     if (aborted_) {
       Output->Close();
@@ -118,8 +120,6 @@ void TGbrConverter::WriteHeader() {
   mirrorSum_ = std::round((w.XMin + w.XMax) * format_.StepsPerMm);
   if (w.XMin > w.XMax) mirrorSum_ = 0.0;  // nothing drawn
   if (inverse_) WriteInverseBox();
-  stream_->Flush();
-  aborted_ = aborted_ || Output->Failed();
 }
 
 // The page's black box: PsMargin on paper beyond the window on every side.
@@ -143,13 +143,15 @@ void TGbrConverter::BeginPass() { clear_ = false; }
 
 void TGbrConverter::EndPass() {
   if (stream_ == nullptr) return;
-  stream_->Flush();
+  stream_->Finish();
+  Output->ReportFailure();
   aborted_ = aborted_ || Output->Failed();
 }
 
 void TGbrConverter::CheckAbort() {
   CheckAbortBase();
-  aborted_ = aborted_ || (Output != nullptr && Output->Failed());
+  // The output belongs to the stream's thread while it exists.
+  aborted_ = aborted_ || (stream_ != nullptr ? stream_->Failed() : Output != nullptr && Output->Failed());
   if (stream_ != nullptr && stream_->Overflowed() && !overflowReported_) {
     overflowReported_ = true;
     ErrorBox(kTooLarge);
@@ -157,13 +159,19 @@ void TGbrConverter::CheckAbort() {
   }
 }
 
+namespace {
+
+/// To the nearest step, half away from zero.
+std::int64_t Steps(double v) { return static_cast<std::int64_t>(v < 0.0 ? v - 0.5 : v + 0.5); }
+
+}  // namespace
+
 GbrPoint TGbrConverter::At(double x, double y) const {
-  return {static_cast<std::int64_t>(std::llround(mirrored_ ? mirrorSum_ - x : x)),
-          static_cast<std::int64_t>(std::llround(y))};
+  return {Steps(mirrored_ ? mirrorSum_ - x : x), Steps(y)};
 }
 
 double TGbrConverter::StrokeWidth(double width) const {
-  if (std::round(width * pageUnits_) > 0.0) return width;
+  if (width * pageUnits_ >= 0.5) return width;  // a whole drawing unit of the page or more
   return kPageDefaultWidth / pageUnits_;
 }
 
@@ -195,48 +203,51 @@ void TGbrConverter::DrawLine(double x1, double y1, double x2, double y2, double 
     const double w = StrokeWidth(width);
     Segment(x1, y1, x2, y2, apertures_.Standard(*stream_, GbrTemplate::Rectangle, w, w));
   } else {
+    // The page's square-cut stroke, lengthened by half the width at both ends.
     const double w = StrokeWidth(width) / 2.0;
     const double ux = dx / length * w;
     const double uy = dy / length * w;
-    Outline box;
-    box.StartX = x1 - ux + uy;
-    box.StartY = y1 - uy - ux;
-    box.Segments = {{x2 + ux + uy, y2 + uy - ux},
-                    {x2 + ux - uy, y2 + uy + ux},
-                    {x1 - ux - uy, y1 - uy + ux},
-                    {box.StartX, box.StartY}};
     ArtworkPolarity();
-    Region(box);
+    const GbrPoint first = At(x1 - ux + uy, y1 - uy - ux);
+    stream_->Region(true);
+    stream_->MoveTo(first);
+    stream_->LineTo(At(x2 + ux + uy, y2 + uy - ux));
+    stream_->LineTo(At(x2 + ux - uy, y2 + uy + ux));
+    stream_->LineTo(At(x1 - ux - uy, y1 - uy + ux));
+    stream_->LineTo(first);
+    stream_->Region(false);
   }
 }
 
 void TGbrConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
                             double width) {
   if (aborted_) return;
-  StrokeArc(cx, cy, radius, startAngle, endAngle, width, SquareAperture());
-}
-
-void TGbrConverter::StrokeArc(double cx, double cy, double radius, double startAngle, double endAngle,
-                              double width, bool squareEnds) {
-  const double w = StrokeWidth(width);
-  ArtworkPolarity();
-  if (squareEnds) {
-    Region(StrokedArc(cx, cy, radius, startAngle, endAngle, w, false));
+  if (SquareAperture()) {
+    ArtworkPolarity();
+    Region(StrokedArc(cx, cy, radius, startAngle, endAngle, StrokeWidth(width), false));
     return;
   }
+  ArcDirections arc;
+  ::sincos(startAngle, &arc.SinStart, &arc.CosStart);  // one call for both: arcs are frequent
+  ::sincos(endAngle, &arc.SinEnd, &arc.CosEnd);
+  arc.Full = endAngle - startAngle >= 2.0 * std::numbers::pi - 1e-9;
+  StrokeArc(cx, cy, radius, arc, width);
+}
+
+void TGbrConverter::StrokeArc(double cx, double cy, double radius, const ArcDirections& arc, double width) {
+  ArtworkPolarity();
+  stream_->Select(apertures_.Standard(*stream_, GbrTemplate::Circle, StrokeWidth(width)));
   const GbrPoint centre = At(cx, cy);
-  GbrPoint s = At(cx + radius * std::cos(startAngle), cy + radius * std::sin(startAngle));
-  GbrPoint e = At(cx + radius * std::cos(endAngle), cy + radius * std::sin(endAngle));
-  const bool full = endAngle - startAngle >= 2.0 * std::numbers::pi - 1e-9;
+  GbrPoint s = At(cx + radius * arc.CosStart, cy + radius * arc.SinStart);
+  GbrPoint e = At(cx + radius * arc.CosEnd, cy + radius * arc.SinEnd);
   bool clockwise = mirrored_;  // counter-clockwise, unless the mirror turns it
-  stream_->Select(apertures_.Standard(*stream_, GbrTemplate::Circle, w));
-  if (s == e && !full) {
+  if (s == e && !arc.Full) {
     // Shorter than a step: the round-ended stroke is a dot.
     stream_->MoveTo(s);
     stream_->LineTo(s);
     return;
   }
-  if (!full && stream_->Current() == e && !(stream_->Current() == s)) {
+  if (!arc.Full && stream_->Current() == e && !(stream_->Current() == s)) {
     std::swap(s, e);
     clockwise = !clockwise;
   }
@@ -292,11 +303,45 @@ void TGbrConverter::FlashRing(double x, double y, double size) {
   stream_->FlashAt(At(x, y));
 }
 
+const std::array<TGbrConverter::ArcDirections, 4>& TGbrConverter::ThermalQuarters() {
+  static const std::array<ArcDirections, 4> quarters = [] {
+    std::array<ArcDirections, 4> result{};
+    constexpr double kRadians = std::numbers::pi / 180.0;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+      ::sincos(kThermalArcs[i][0] * kRadians, &result[i].SinStart, &result[i].CosStart);
+      ::sincos(kThermalArcs[i][1] * kRadians, &result[i].SinEnd, &result[i].CosEnd);
+    }
+    return result;
+  }();
+  return quarters;
+}
+
 void TGbrConverter::FlashThermal(double x, double y, double size) {
   if (aborted_) return;
-  constexpr double kRadians = std::numbers::pi / 180.0;
-  for (const auto& arc : kThermalArcs) {
-    StrokeArc(x, y, kPadRingRadius * size, arc[0] * kRadians, arc[1] * kRadians, kPadRingLine * size, false);
+  const double radius = kPadRingRadius * size;
+  const GbrPoint centre = At(x, y);
+  // A pad on the grid (every pad of a word-address file) takes the quarters' ends in
+  // whole steps from the centre, made once per size: thermals are frequent on boards.
+  if (std::floor(x) != x || std::floor(y) != y || radius < 100.0) {
+    for (const ArcDirections& arc : ThermalQuarters()) StrokeArc(x, y, radius, arc, kPadRingLine * size);
+    return;
+  }
+  if (size != thermal_.Size) {
+    thermal_.Size = size;
+    thermal_.DCode = apertures_.Standard(*stream_, GbrTemplate::Circle, StrokeWidth(kPadRingLine * size));
+    for (std::size_t i = 0; i < thermal_.Quarters.size(); ++i) {
+      const ArcDirections& arc = ThermalQuarters()[i];
+      const GbrPoint s = At(radius * arc.CosStart, radius * arc.SinStart);
+      const GbrPoint e = At(radius * arc.CosEnd, radius * arc.SinEnd);
+      const GbrPoint origin = At(0.0, 0.0);
+      thermal_.Quarters[i] = {{s.X - origin.X, s.Y}, {e.X - origin.X, e.Y}};
+    }
+  }
+  ArtworkPolarity();
+  stream_->Select(thermal_.DCode);
+  for (const auto& [s, e] : thermal_.Quarters) {
+    stream_->MoveTo({centre.X + s.X, centre.Y + s.Y});
+    stream_->ArcTo({centre.X + e.X, centre.Y + e.Y}, -s.X, -s.Y, mirrored_);
   }
 }
 

@@ -2,9 +2,11 @@
 // them, drawn as the PostScript page draws the board.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "gerber/converter.h"
 #include "writers/gbr_apertures.h"
@@ -85,9 +87,15 @@ class TGbrConverter : public TConverter {
   void ArtworkPolarity();
   /// A straight segment drawn with aperture D, from wherever the current point is.
   void Segment(double x1, double y1, double x2, double y2, int dCode);
-  /// The arc drawn with aperture D (round ends), or filled square-cut.
-  void StrokeArc(double cx, double cy, double radius, double startAngle, double endAngle, double width,
-                 bool squareEnds);
+  /// The directions of an arc's ends from its centre, counter-clockwise from the start.
+  struct ArcDirections {
+    double CosStart = 1.0, SinStart = 0.0, CosEnd = 1.0, SinEnd = 0.0;
+    bool Full = false;  // the whole circle
+  };
+  /// The directions of the thermal's four quarter arcs.
+  static const std::array<ArcDirections, 4>& ThermalQuarters();
+  /// The arc stroked with round ends (a circular aperture of the width).
+  void StrokeArc(double cx, double cy, double radius, const ArcDirections& arc, double width);
   /// A flash of aperture D at (X, Y), then the pad's hole when the page gives it one
   /// (its smaller size, in the page's whole units, above the hole's).
   void Flash(double x, double y, int dCode, double smallerSize);
@@ -104,6 +112,11 @@ class TGbrConverter : public TConverter {
   double pageUnits_ = 1.0;  // the page's drawing units of one step
   int holeUnits_ = 0;       // the page's hole diameter, in its whole drawing units
   bool overflowReported_ = false;
+  struct ThermalSteps {
+    double Size = -1.0;  // the thermal these are made for
+    int DCode = 0;
+    std::array<std::pair<GbrPoint, GbrPoint>, 4> Quarters;  // start and end from the centre
+  } thermal_;
 };
 
 }  // namespace kovran

@@ -1,7 +1,9 @@
 #include "writers/gbr_format.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace kovran {
@@ -66,20 +68,11 @@ GbrFormat ChooseGbrFormat(double resolutionMm) {
   return format;
 }
 
+// Nearly every coordinate fits 32 bits, whose conversion is the faster one.
 char* PutSteps(char* out, std::int64_t steps) {
-  std::uint64_t value = static_cast<std::uint64_t>(steps);
-  if (steps < 0) {
-    *out++ = '-';
-    value = 0 - value;
-  }
-  char digits[kMaxStepsText];
-  char* p = digits + sizeof digits;
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (p != digits + sizeof digits) *out++ = *p++;
-  return out;
+  if (steps >= INT32_MIN && steps <= INT32_MAX)
+    return std::to_chars(out, out + kMaxStepsText, static_cast<std::int32_t>(steps)).ptr;
+  return std::to_chars(out, out + kMaxStepsText, steps).ptr;
 }
 
 }  // namespace kovran
