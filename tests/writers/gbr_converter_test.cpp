@@ -165,7 +165,7 @@ TEST_F(GbrConvert, CompositeFlashesAndRegionsAreThePagesShapes) {
     const GsResult page = RenderPostScript(dir_.File("BOARD.PS"), kCompareDpi);
     const GerbvResult gerber = RenderGerber(dir_.File("BOARD.GBR"), kCompareDpi);
     ASSERT_TRUE(gerber.Clean()) << gerber.Log;
-    EXPECT_EQ(EdgesDifferBeyond(page.Page, gerber.Picture, 2), "") << "options " << options;
+    EXPECT_EQ(Differences(page, gerber), "") << "options " << options;
   }
 }
 
@@ -181,11 +181,12 @@ TEST_F(GbrConvert, AClearFlashCutsWhatLiesBeneath) {
     ASSERT_TRUE(gerber.Clean()) << gerber.Log;
     // The 2.54 mm disc with a hole of 1.27 mm: light at its centre, dark half-way out;
     // inverse output the other way round, on its box.
-    const MmBox box = gerber.Picture.DarkBox();
-    const double cx = (box.X0 + box.X1) / 2;
-    const double cy = (box.Y0 + box.Y1) / 2;
+    const PixelBox box = gerber.Picture.DarkBox();
+    const int cx = (box.X0 + box.X1) / 2;
+    const int cy = (box.Y0 + box.Y1) / 2;
+    const int halfWayOut = static_cast<int>(0.95 / 25.4 * kCompareDpi);
     EXPECT_EQ(gerber.Picture.DarkAt(cx, cy), options == 1) << options;
-    EXPECT_EQ(gerber.Picture.DarkAt(cx + 0.95, cy), options == 0) << options;
+    EXPECT_EQ(gerber.Picture.DarkAt(cx + halfWayOut, cy), options == 0) << options;
   }
 }
 

@@ -26,8 +26,26 @@ std::string GbrTest::PageAgainstGerberFile() {
   if (!page.Clean()) return "Ghostscript: " + page.Log;
   const GerbvResult gerber = RenderGerber(dir_.File("BOARD.GBR"), kCompareDpi);
   if (!gerber.Clean()) return "gerbv: " + gerber.Log;
-  const std::string difference = EdgesDifferBeyond(page.Page, gerber.Picture, 2);
-  return difference.empty() ? "" : "the pictures differ: " + difference;
+  return Differences(page, gerber);
+}
+
+std::string GbrTest::Differences(const GsResult& page, const GerbvResult& gerber) {
+  PictureCompareOptions options;
+  options.NameA = "Ghostscript";
+  options.NameB = "gerbv";
+  const Bitmap pagePicture = page.Page.DarkPicture();
+  const PictureComparison centred = ComparePictures(pagePicture, gerber.Picture, options);
+  if (centred.Passed() || !centred.Problem.empty()) return centred.Passed() ? "" : centred.Report();
+  // The two readers set an edge pixel dark at slightly different coverage, so their dark
+  // boxes may differ by a pixel and the centring round the other way: a pixel's shift
+  // either way is tried as well.
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      options.Offset = PixelOffset{centred.Shift.X + dx, centred.Shift.Y + dy};
+      if (ComparePictures(pagePicture, gerber.Picture, options).Passed()) return "";
+    }
+  }
+  return centred.Report();
 }
 
 std::string GbrTest::PageAgainstGerber(const std::vector<std::string>& statements) {

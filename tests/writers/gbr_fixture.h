@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "gerbv_render.h"
 #include "ps_fixture.h"
+#include "support/gerbv.h"
+#include "support/ghostscript.h"
+#include "support/picture_compare.h"
 #include "writers/gbr_converter.h"
 
 namespace kovran::test {
@@ -31,6 +33,9 @@ class GbrTest : public PsTest {
   std::string PageAgainstGerber(const std::vector<std::string>& statements);
   /// The same for the board lying in the directory as BOARD.GRB.
   std::string PageAgainstGerberFile();
+  /// The page's picture against gerbv's, by their edges within two pixels: "" when they
+  /// agree, else the comparison's report.
+  static std::string Differences(const GsResult& page, const GerbvResult& gerber);
   /// The lines of BOARD.GBR.
   std::vector<std::string> GbrLines() const { return OutputLines("BOARD.GBR"); }
 };

@@ -83,7 +83,7 @@ TEST_F(GbrTest, TheComparisonSeesAWrongShape) {
   const GsResult page = RenderPostScript(dir_.File("BOARD.PS"), kCompareDpi);
   const GerbvResult gerber = RenderGerber(dir_.File("ROUND.GBR"), kCompareDpi);
   ASSERT_TRUE(gerber.Clean()) << gerber.Log;
-  EXPECT_NE(EdgesDifferBeyond(page.Page, gerber.Picture, 2), "");
+  EXPECT_NE(Differences(page, gerber), "");
 }
 
 }  // namespace
