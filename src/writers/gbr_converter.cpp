@@ -78,8 +78,9 @@ void TGbrConverter::ConvertSteps(ConversionDriver& driver) {
     Window().WriteText(2, 6, 1, "Ausgabe-Dateiformat : Gerber-X (RS-274-X)");
     stream_ = std::make_unique<GbrStream>(*Output, format_.MaxSteps());
     WriteHeader();
-    if (options_.Settings.PsInnerDiameter > 0.001) {
-      // Every pad with its hole goes over the traces.
+    if (options_.Settings.PsInnerDiameter > 0.001 && !ExtendedGerber()) {
+      // Every pad with its hole goes over the traces; an extended file keeps its own
+      // order, for its clear polarity paints over what came before it.
       driver.DrawingPass(kDrawLinesOnly);
       driver.DrawingPass(kDrawFlashesOnly);
     } else {
