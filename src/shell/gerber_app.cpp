@@ -52,7 +52,8 @@ std::unique_ptr<tui::MenuBar> TGerberApp::InitMenuBar(const tui::Rect& screen) {
                  {NewItem("~V~ideo Modus", "", tui::kbNoKey, cmVideoMode), NewLine(),
                   NewItem("~I~nformation..", "", tui::kbNoKey, cmInformation)}),
       NewSubmenu("~D~atei", 0,
-                 {NewItem("~K~onvertieren...", "F2", tui::kbF2, cmConvert), NewLine(),
+                 {NewItem("~K~onvertieren...", "F2", tui::kbF2, cmConvert),
+                  NewItem("~G~erber-X schreiben...", "", tui::kbNoKey, cmConvertGerberX), NewLine(),
                   NewItem("~W~echsle Verzeichnis...", "F3", tui::kbF3, cmChangeDir),
                   NewItem("~D~OS Shell", "", tui::kbNoKey, cmDosShell),
                   NewItem("~E~nde", "Alt-E", AltKey('e'), cmQuit)}),
@@ -127,6 +128,9 @@ bool TGerberApp::Dispatch(std::uint16_t command) {
       return true;
     case cmPanelConvert:
       ConvertCommand(true);
+      return true;
+    case cmConvertGerberX:
+      ConvertToCommand(ExtraOutput::ExtendedGerber);
       return true;
     case cmPanelOutput:
       PanelOutputCommand(false);
