@@ -238,9 +238,9 @@ PreviewRun RunPreviews(int runs, const std::string& self, const std::string& ger
   return result;
 }
 
-/// The rows of one board's four tables.
+/// The rows of one board's tables.
 struct BoardTables {
-  std::vector<std::string> Ps, Dxf, Bld, Preview;
+  std::vector<std::string> Ps, Dxf, Bld, Gbr, Preview;
 };
 
 double MB(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
@@ -376,6 +376,19 @@ int main(int argc, char** argv) {
                     PeakMB(bldRun), bld.Runs.Base.Seconds / bldRun.Seconds, records.c_str(),
                     bld.PastTheLimit ? "yes" : "no");
       tables.Bld.emplace_back(row);
+
+      // The same board to extended Gerber (/AX), against the PostScript page's time.
+      const FormatRun gbr = RunFormat(runs, baseArgv, kovran, "/AX", "GBR", gerber, dir);
+      if (gbr.Bytes == 0) {
+        ++failures;
+        keep = dir;
+        continue;
+      }
+      const Measured& gbrRun = gbr.Runs.Conversion;
+      std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %8.1f %9.3f", inputMB,
+                    inputMB / gbrRun.Seconds, PeakMB(gbrRun), gbr.Runs.Base.Seconds / gbrRun.Seconds,
+                    MB(gbr.Bytes), conv.Seconds / gbrRun.Seconds);
+      tables.Gbr.emplace_back(row);
     }
     std::printf("\nboard %s\nPostScript:\n%8s %11s %10s %12s %10s %11s %7s %10s\n", BoardName(board),
                 "input MB", "statements", "base MB/s", "base peak MB", "PS MB/s", "PS peak MB", "ratio",
@@ -387,6 +400,9 @@ int main(int argc, char** argv) {
     std::printf("BLD (/KD):\n%8s %10s %12s %7s %9s %6s\n", "input MB", "BLD MB/s", "BLD peak MB", "ratio",
                 "records", "limit");
     for (const std::string& line : tables.Bld) std::printf("%s\n", line.c_str());
+    std::printf("Gerber-X (/AX):\n%8s %10s %12s %7s %8s %9s\n", "input MB", "GBR MB/s", "GBR peak MB",
+                "ratio", "GBR MB", "x PS");
+    for (const std::string& line : tables.Gbr) std::printf("%s\n", line.c_str());
     std::printf("Preview (F7, 156 x 84 dots):\n%8s %9s %9s %8s %8s %12s\n", "input MB", "first s", "PS s",
                 "x PS", "view s", "preview peak MB");
     for (const std::string& line : tables.Preview) std::printf("%s\n", line.c_str());

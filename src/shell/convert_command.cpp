@@ -14,6 +14,7 @@
 #include "ui/user_interface.h"
 #include "writers/bld_converter.h"
 #include "writers/dxf_converter.h"
+#include "writers/gbr_converter.h"
 #include "writers/ps_converter.h"
 
 namespace kovran {
@@ -42,19 +43,47 @@ std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view ti
   }
 }
 
+std::unique_ptr<TConverter> NewConverterFor(ExtraOutput output, std::string_view title,
+                                            std::string_view fileName) {
+  switch (output) {
+    case ExtraOutput::ExtendedGerber:
+      return std::make_unique<TGbrConverter>(title, fileName);
+    case ExtraOutput::None:
+      break;
+  }
+  return NewConverter(Settings.OutputKind, title, fileName, false);
+}
+
 std::string ChooseGerberFile() {
   // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
   return UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
 }
 
-void ConvertCommand(bool panelMode) {
-  if (BatchMode) BatchConvert();
+namespace {
+
+/// The user picks a Gerber file, the writer Make gives converts it, the window waits.
+template <typename Make>
+void ConvertChosenFile(Make make) {
   const std::string name = ChooseGerberFile();
   if (name.empty()) return;
-  std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
+  std::unique_ptr<TConverter> converter = make(name);
   converter->Convert();
   converter->KeepSettings(Settings);
   converter->Window().WaitForOk();
+}
+
+}  // namespace
+
+void ConvertCommand(bool panelMode) {
+  if (BatchMode) BatchConvert();
+  ConvertChosenFile([panelMode](const std::string& name) {
+    return NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
+  });
+}
+
+void ConvertToCommand(ExtraOutput output) {
+  ConvertChosenFile(
+      [output](const std::string& name) { return NewConverterFor(output, kConvertTitle, name); });
 }
 
 std::vector<std::string> BatchFiles() {
@@ -79,7 +108,7 @@ void BatchConvert() {
   bool anyAborted = false;
   for (const std::string& name : BatchFiles()) {
     // A file gone since the search is reported by the converter and skipped.
-    std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, false);
+    std::unique_ptr<TConverter> converter = NewConverterFor(RunOutput, kConvertTitle, name);
     converter->Convert();
     converter->KeepSettings(Settings);
     anyAborted = anyAborted || converter->Aborted();

@@ -54,6 +54,7 @@ std::unique_ptr<tui::MenuBar> TGerberApp::InitMenuBar(const tui::Rect& screen) {
                   NewItem("~I~nformation..", "", tui::kbNoKey, cmInformation)}),
       NewSubmenu("~D~atei", 0,
                  {NewItem("~K~onvertieren...", "F2", tui::kbF2, cmConvert),
+                  NewItem("~G~erber-X schreiben...", "", tui::kbNoKey, cmConvertGerberX),
                   NewItem("~A~nsicht...", "F7", FKey(7), cmPreview), NewLine(),
                   NewItem("~W~echsle Verzeichnis...", "F3", tui::kbF3, cmChangeDir),
                   NewItem("~D~OS Shell", "", tui::kbNoKey, cmDosShell),
@@ -129,6 +130,9 @@ bool TGerberApp::Dispatch(std::uint16_t command) {
       return true;
     case cmPanelConvert:
       ConvertCommand(true);
+      return true;
+    case cmConvertGerberX:
+      ConvertToCommand(ExtraOutput::ExtendedGerber);
       return true;
     case cmPreview:
       PreviewCommand();
