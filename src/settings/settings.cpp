@@ -14,6 +14,7 @@ std::string BatchFileMask;
 std::vector<std::string> BatchFileArguments;
 std::string ToolFileName;
 std::string ExitMessage;
+ExtraOutput ExtraOutputKind = ExtraOutput::None;
 
 // Field order is the file layout; offsets in the comments are bytes from the start.
 TSettings::Record TSettings::Encode() const {
@@ -104,6 +105,7 @@ void ResetSettingsAndGlobals() {
   BatchFileArguments.clear();
   ToolFileName.clear();
   ExitMessage.clear();
+  ExtraOutputKind = ExtraOutput::None;
 }
 
 }  // namespace kovran

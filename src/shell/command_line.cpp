@@ -64,6 +64,26 @@ constexpr std::array<ValueSwitch, 5> kValueSwitches{{
     {'Z', &TSettings::PsAlign, 0xFFFF, "+-", {1, 0}},         // centred
 }};
 
+/// /A: an output kind the settings record does not hold, for this run; any other value,
+/// or none, changes nothing.
+struct ExtraOutputValue {
+  char Value;
+  ExtraOutput Output;
+};
+
+constexpr std::array<ExtraOutputValue, 3> kExtraOutputs{{
+    {'N', ExtraOutput::Png},
+    {'S', ExtraOutput::Svg},
+    {'F', ExtraOutput::Pdf},
+}};
+
+void ApplyExtraOutput(std::string_view param) {
+  if (param.size() < 3) return;
+  for (const ExtraOutputValue& value : kExtraOutputs) {
+    if (value.Value == UpperLetter(param[2])) ExtraOutputKind = value.Output;
+  }
+}
+
 void ApplyValueSwitch(const ValueSwitch& rule, std::string_view param) {
   if (param.size() < 3) return;
   std::size_t index = rule.Values.find(UpperLetter(param[2]));
@@ -82,6 +102,9 @@ void ApplySwitch(std::string_view param) {
       return;
     case 'T':
       ToolFileName = SwitchName(param);
+      return;
+    case 'A':
+      ApplyExtraOutput(param);
       return;
     default:
       break;
@@ -119,6 +142,7 @@ constexpr std::string_view kUsage =
     "  /D=NAME              eigene D-Code-Datei\n"
     "  /T=NAME              TOOL-Datei für die Stapelkonversion\n"
     "  /KP /KG /KD          Ausgabe: PostScript, DXF, BLD\n"
+    "  /AN /AS /AF          Ausgabe statt /K: PNG-Bild, SVG, PDF\n"
     "  /O2 /O+ /O5 /O-      TOOL-Dateiformat: vor 2.5, ab 2.5, keines\n"
     "  /I+ /I-              PostScript invertiert ein, aus\n"
     "  /S+ /S-              PostScript gespiegelt ein, aus\n"

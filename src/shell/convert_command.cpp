@@ -7,6 +7,7 @@
 
 #include "gerber/converter.h"
 #include "panel/panel_model.h"
+#include "pictures/picture_converter.h"
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
@@ -30,7 +31,19 @@ namespace fs = std::filesystem;
 }  // namespace
 
 std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view title,
-                                         std::string_view fileName, bool panelMode) {
+                                         std::string_view fileName, bool panelMode, ExtraOutput extra) {
+  if (!panelMode) {
+    switch (extra) {
+      case ExtraOutput::Png:
+        return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Png);
+      case ExtraOutput::Svg:
+        return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Svg);
+      case ExtraOutput::Pdf:
+        return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Pdf);
+      case ExtraOutput::None:
+        break;
+    }
+  }
   switch (kind) {
     case 1:
       return std::make_unique<TDxfConverter>(title, fileName);
@@ -47,7 +60,8 @@ void ConvertCommand(bool panelMode) {
   // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
   const std::string name = UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
   if (name.empty()) return;
-  std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
+  std::unique_ptr<TConverter> converter =
+      NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode, ExtraOutputKind);
   converter->Convert();
   converter->KeepSettings(Settings);
   converter->Window().WaitForOk();
@@ -75,7 +89,8 @@ void BatchConvert() {
   bool anyAborted = false;
   for (const std::string& name : BatchFiles()) {
     // A file gone since the search is reported by the converter and skipped.
-    std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, false);
+    std::unique_ptr<TConverter> converter =
+        NewConverter(Settings.OutputKind, kConvertTitle, name, false, ExtraOutputKind);
     converter->Convert();
     converter->KeepSettings(Settings);
     anyAborted = anyAborted || converter->Aborted();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/settings.h"
+
 namespace kovran {
 
 class TConverter;
@@ -16,9 +18,11 @@ class TConverter;
 inline constexpr std::string_view kConvertTitle = " Konvertiere Gerber-Daten ";
 
 /// Kind 1 builds the DXF writer, 2 the BLD writer, 0 and every other value the
-/// PostScript writer; PanelMode reaches only the PostScript writer.
+/// PostScript writer; PanelMode reaches only the PostScript writer. An Extra output
+/// (/A) takes the place of Kind, except for a panel piece.
 std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view title,
-                                         std::string_view fileName, bool panelMode);
+                                         std::string_view fileName, bool panelMode,
+                                         ExtraOutput extra = ExtraOutput::None);
 
 /// Commands 3000 (PanelMode false) and 101 (true). In batch mode BatchConvert, which
 /// ends the program. Otherwise the user picks a Gerber file in the file dialog over

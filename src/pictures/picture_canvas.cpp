@@ -1,0 +1,121 @@
+#include "pictures/picture_canvas.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "files/text_file.h"
+
+namespace kovran {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerMm = 72.0 / kMmPerInch;
+
+/// The output stream of a surface: the bytes go to the output file, whose failure (shown
+/// by the file itself) stops the surface.
+cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned int length) {
+  auto* output = static_cast<TTextFile*>(closure);
+  output->WriteBytes(std::string_view(reinterpret_cast<const char*>(data), length));
+  return output->Failed() ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
+
+int Pixels(double mm, double dpi) {
+  return std::max(1, static_cast<int>(std::lround(mm / kMmPerInch * dpi)));
+}
+
+}  // namespace
+
+PictureCanvas::PictureCanvas(PictureFormat format, const PicturePage& page, TTextFile& output,
+                             std::string_view title)
+    : format_(format), output_(output) {
+  const double widthPt = page.WidthMm * kPointsPerMm;
+  const double heightPt = page.HeightMm * kPointsPerMm;
+  switch (format) {
+    case PictureFormat::Png: {
+      const double longer = std::max(page.WidthMm, page.HeightMm);
+      dpi_ = std::min(kPngDpi, std::floor(kMaxPngSide / (longer / kMmPerInch)));
+      dpi_ = std::max(dpi_, 1.0);
+      // The image's alpha is the picture: opaque where the artwork is black.
+      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, Pixels(page.WidthMm, dpi_),
+                                            Pixels(page.HeightMm, dpi_));
+      break;
+    }
+    case PictureFormat::Svg:
+      surface_ = cairo_svg_surface_create_for_stream(WriteToOutput, &output_, widthPt, heightPt);
+      cairo_svg_surface_set_document_unit(surface_, CAIRO_SVG_UNIT_PT);
+      break;
+    case PictureFormat::Pdf:
+      surface_ = cairo_pdf_surface_create_for_stream(WriteToOutput, &output_, widthPt, heightPt);
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, std::string(title).c_str());
+      cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "kovran");
+      break;
+  }
+  cr_ = cairo_create(surface_);
+  black_ = cairo_pattern_create_rgb(0.0, 0.0, 0.0);
+  white_ = cairo_pattern_create_rgb(1.0, 1.0, 1.0);
+  if (format_ == PictureFormat::Png) {
+    ink_ = {black_, CAIRO_OPERATOR_OVER};
+    film_ = {black_, CAIRO_OPERATOR_CLEAR};
+  } else {
+    ink_ = {black_, CAIRO_OPERATOR_OVER};
+    film_ = {white_, CAIRO_OPERATOR_OVER};
+  }
+  PaintPage(page);
+  SetDrawingMatrix(cr_, page, format_ == PictureFormat::Png ? dpi_ / kMmPerInch : kPointsPerMm);
+}
+
+PictureCanvas::~PictureCanvas() {
+  cairo_pattern_destroy(black_);
+  cairo_pattern_destroy(white_);
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+void PictureCanvas::PaintPage(const PicturePage& page) {
+  // An image starts out as white paper; a vector page is painted white, so that every
+  // reader shows the same paper.
+  if (format_ != PictureFormat::Png) {
+    cairo_set_source(cr_, white_);
+    cairo_paint(cr_);
+  }
+  if (!page.Inverse) return;
+  SetDrawingMatrix(cr_, page, format_ == PictureFormat::Png ? dpi_ / kMmPerInch : kPointsPerMm);
+  cairo_rectangle(cr_, page.BoxLeft, page.BoxBottom, page.BoxWidth, page.BoxHeight);
+  cairo_set_source(cr_, ink_.Pattern);
+  cairo_set_operator(cr_, ink_.Operator);
+  cairo_fill(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  // White artwork on the box, the holes black.
+  std::swap(ink_, film_);
+}
+
+PaintSources PictureCanvas::Sources() const { return {ink_, ink_, film_}; }
+
+cairo_status_t PictureCanvas::Status() const {
+  const cairo_status_t status = cairo_status(cr_);
+  return status != CAIRO_STATUS_SUCCESS ? status : cairo_surface_status(surface_);
+}
+
+cairo_status_t PictureCanvas::Finish() {
+  if (Status() != CAIRO_STATUS_SUCCESS) return Status();
+  if (format_ != PictureFormat::Png) {
+    cairo_surface_finish(surface_);
+    return Status();
+  }
+  // Grey is written as the alpha stands: the artwork's opaque pixels are turned black.
+  cairo_surface_flush(surface_);
+  unsigned char* data = cairo_image_surface_get_data(surface_);
+  const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
+                            static_cast<std::size_t>(cairo_image_surface_get_height(surface_));
+  for (std::size_t i = 0; i < bytes; ++i) data[i] = static_cast<unsigned char>(~data[i]);
+  cairo_surface_mark_dirty(surface_);
+  const cairo_status_t written = cairo_surface_write_to_png_stream(surface_, WriteToOutput, &output_);
+  return written != CAIRO_STATUS_SUCCESS ? written : Status();
+}
+
+}  // namespace kovran

@@ -1,0 +1,63 @@
+// PictureCanvas: the cairo surface of one picture of a page (a PNG image, an SVG or a
+// PDF page) over the output file it is written to, with the page's paper and ink.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "pictures/cairo_painter.h"
+#include "pictures/picture_page.h"
+
+namespace kovran {
+
+class TTextFile;
+
+enum class PictureFormat : std::uint8_t { Png, Svg, Pdf };
+
+/// PNG images are drawn at this resolution ...
+inline constexpr double kPngDpi = 300.0;
+/// ... with at most this many pixels on a side (cairo's image limit): a page longer than
+/// that (a film of more than 2.7 m) is drawn at the resolution that fits it.
+inline constexpr int kMaxPngSide = 32767;
+
+/// A PNG is an 8-bit grey image, anti-aliased, held whole while it is drawn (one byte a
+/// pixel: 8.7 MB for A4) and written at Finish; SVG and PDF are one vector page in
+/// points, which cairo keeps until Finish writes it. The paper is white and the artwork
+/// black, or for inverse output white on the page's black box, which the canvas paints
+/// at the start; the sources paint the artwork ("ink") and the film beneath it.
+class PictureCanvas {
+ public:
+  /// Title names the document inside a PDF.
+  PictureCanvas(PictureFormat format, const PicturePage& page, TTextFile& output, std::string_view title);
+  ~PictureCanvas();
+  PictureCanvas(const PictureCanvas&) = delete;
+  PictureCanvas& operator=(const PictureCanvas&) = delete;
+
+  /// The context, its matrix from drawing units to the page set.
+  cairo_t* Context() const { return cr_; }
+  /// Tracks and pads in the artwork's colour, the background in the film's.
+  PaintSources Sources() const;
+  /// The resolution of a PNG (kPngDpi, or less for a very long film); 72 for a vector page.
+  double Dpi() const { return dpi_; }
+  /// Writes the picture to the output (a vector page is written by the output's stream
+  /// as it is finished). The first failure of the surface or context, or success.
+  cairo_status_t Finish();
+  cairo_status_t Status() const;
+
+ private:
+  void PaintPage(const PicturePage& page);
+
+  PictureFormat format_;
+  TTextFile& output_;
+  double dpi_ = 72.0;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  cairo_pattern_t* black_ = nullptr;
+  cairo_pattern_t* white_ = nullptr;
+  PaintSource ink_;
+  PaintSource film_;
+};
+
+}  // namespace kovran
