@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core/record_codec.h"
+#include "settings/extra_output.h"
 
 namespace kovran {
 
@@ -14,7 +15,6 @@ std::string BatchFileMask;
 std::vector<std::string> BatchFileArguments;
 std::string ToolFileName;
 std::string ExitMessage;
-ExtraOutput ExtraOutputKind = ExtraOutput::None;
 
 // Field order is the file layout; offsets in the comments are bytes from the start.
 TSettings::Record TSettings::Encode() const {
@@ -105,7 +105,7 @@ void ResetSettingsAndGlobals() {
   BatchFileArguments.clear();
   ToolFileName.clear();
   ExitMessage.clear();
-  ExtraOutputKind = ExtraOutput::None;
+  RunOutput = ExtraOutput::None;
 }
 
 }  // namespace kovran

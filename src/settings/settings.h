@@ -71,11 +71,6 @@ extern std::vector<std::string> BatchFileArguments;
 extern std::string ToolFileName;
 extern std::string ExitMessage;
 
-/// An output kind the settings record does not hold, chosen for one batch run by /A in
-/// place of OutputKind: /AN PNG, /AS SVG, /AF PDF.
-enum class ExtraOutput : std::uint8_t { None, Png, Svg, Pdf };
-extern ExtraOutput ExtraOutputKind;
-
 /// Puts every setting and shell global back to its initial value (for tests).
 void ResetSettingsAndGlobals();
 

@@ -31,19 +31,7 @@ namespace fs = std::filesystem;
 }  // namespace
 
 std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view title,
-                                         std::string_view fileName, bool panelMode, ExtraOutput extra) {
-  if (!panelMode) {
-    switch (extra) {
-      case ExtraOutput::Png:
-        return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Png);
-      case ExtraOutput::Svg:
-        return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Svg);
-      case ExtraOutput::Pdf:
-        return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Pdf);
-      case ExtraOutput::None:
-        break;
-    }
-  }
+                                         std::string_view fileName, bool panelMode) {
   switch (kind) {
     case 1:
       return std::make_unique<TDxfConverter>(title, fileName);
@@ -55,16 +43,48 @@ std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view ti
   }
 }
 
-void ConvertCommand(bool panelMode) {
-  if (BatchMode) BatchConvert();
+std::unique_ptr<TConverter> NewConverterFor(ExtraOutput output, std::string_view title,
+                                            std::string_view fileName) {
+  switch (output) {
+    case ExtraOutput::Png:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Png);
+    case ExtraOutput::Svg:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Svg);
+    case ExtraOutput::Pdf:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Pdf);
+    case ExtraOutput::ExtendedGerber:
+    case ExtraOutput::None:
+      break;
+  }
+  return NewConverter(Settings.OutputKind, title, fileName, false);
+}
+
+namespace {
+
+/// The user picks a Gerber file, the writer Make gives converts it, the window waits.
+template <typename Make>
+void ConvertChosenFile(Make make) {
   // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
   const std::string name = UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
   if (name.empty()) return;
-  std::unique_ptr<TConverter> converter =
-      NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode, ExtraOutputKind);
+  std::unique_ptr<TConverter> converter = make(name);
   converter->Convert();
   converter->KeepSettings(Settings);
   converter->Window().WaitForOk();
+}
+
+}  // namespace
+
+void ConvertCommand(bool panelMode) {
+  if (BatchMode) BatchConvert();
+  ConvertChosenFile([panelMode](const std::string& name) {
+    return NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
+  });
+}
+
+void ConvertToCommand(ExtraOutput output) {
+  ConvertChosenFile(
+      [output](const std::string& name) { return NewConverterFor(output, kConvertTitle, name); });
 }
 
 std::vector<std::string> BatchFiles() {
@@ -89,8 +109,7 @@ void BatchConvert() {
   bool anyAborted = false;
   for (const std::string& name : BatchFiles()) {
     // A file gone since the search is reported by the converter and skipped.
-    std::unique_ptr<TConverter> converter =
-        NewConverter(Settings.OutputKind, kConvertTitle, name, false, ExtraOutputKind);
+    std::unique_ptr<TConverter> converter = NewConverterFor(RunOutput, kConvertTitle, name);
     converter->Convert();
     converter->KeepSettings(Settings);
     anyAborted = anyAborted || converter->Aborted();
