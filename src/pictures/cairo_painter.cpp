@@ -8,7 +8,7 @@
 
 #include "apertures/aperture.h"
 #include "pictures/outline_path.h"
-#include "pictures/standard_flash.h"
+#include "writers/shape_outlines.h"
 
 namespace kovran {
 
@@ -152,11 +152,11 @@ const CairoPainter::StandardShape& CairoPainter::Standard(std::int16_t shape, do
   if (found != shapes_.end()) return found->second;
   if (shapes_.size() >= kShapesKept) shapes_.clear();
   StandardShape standard;
-  standard.Shape = StandardFlashOutlines(shape, size, sizeY, rules_.HoleDiameter);
+  standard.Shape = ShapeOutlines(shape, size, sizeY, rules_.HoleDiameter);
   std::vector<ShapePart>& parts = standard.Shape.Parts;
   // The hole, when the pad has one, is its last part; it is painted, not cut.
   standard.Holed =
-      rules_.HoleDiameter > 0.0 && parts.size() > StandardFlashOutlines(shape, size, sizeY, 0.0).Parts.size();
+      rules_.HoleDiameter > 0.0 && parts.size() > ShapeOutlines(shape, size, sizeY, 0.0).Parts.size();
   const auto pad = parts.end() - (standard.Holed ? 1 : 0);
   standard.Plain = std::all_of(parts.begin(), pad, [](const ShapePart& part) { return part.Exposed; });
   // Every piece of one path turns the same way, so that they add up under the non-zero rule.
