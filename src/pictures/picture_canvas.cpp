@@ -41,7 +41,7 @@ PictureCanvas::PictureCanvas(PictureFormat format, const PicturePage& page, TTex
       dpi_ = std::min(kPngDpi, std::floor(kMaxPngSide / (longer / kMmPerInch)));
       dpi_ = std::max(dpi_, 1.0);
       // The image's alpha is the picture: opaque where the artwork is black.
-      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, Pixels(page.WidthMm, dpi_),
+      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A1, Pixels(page.WidthMm, dpi_),
                                             Pixels(page.HeightMm, dpi_));
       break;
     }
@@ -56,6 +56,8 @@ PictureCanvas::PictureCanvas(PictureFormat format, const PicturePage& page, TTex
       break;
   }
   cr_ = cairo_create(surface_);
+  // A pixel is black when the artwork covers its centre.
+  if (format_ == PictureFormat::Png) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
   black_ = cairo_pattern_create_rgb(0.0, 0.0, 0.0);
   white_ = cairo_pattern_create_rgb(1.0, 1.0, 1.0);
   if (format_ == PictureFormat::Png) {
@@ -107,7 +109,7 @@ cairo_status_t PictureCanvas::Finish() {
     cairo_surface_finish(surface_);
     return Status();
   }
-  // Grey is written as the alpha stands: the artwork's opaque pixels are turned black.
+  // A pixel is written as its alpha stands, opaque as white: the artwork's are turned black.
   cairo_surface_flush(surface_);
   unsigned char* data = cairo_image_surface_get_data(surface_);
   const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *

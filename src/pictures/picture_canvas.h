@@ -17,13 +17,14 @@ class TTextFile;
 enum class PictureFormat : std::uint8_t { Png, Svg, Pdf };
 
 /// PNG images are drawn at this resolution ...
-inline constexpr double kPngDpi = 300.0;
+inline constexpr double kPngDpi = 600.0;
 /// ... with at most this many pixels on a side (cairo's image limit): a page longer than
-/// that (a film of more than 2.7 m) is drawn at the resolution that fits it.
+/// that (a film of more than 1.38 m) is drawn at the resolution that fits it.
 inline constexpr int kMaxPngSide = 32767;
 
-/// A PNG is an 8-bit grey image, anti-aliased, held whole while it is drawn (one byte a
-/// pixel: 8.7 MB for A4) and written at Finish; SVG and PDF are one vector page in
+/// A PNG is a black-and-white image, a bit a pixel as a photoplotter exposes it (no
+/// grey edges), held whole while it is drawn (4.4 MB for A4, at most 29 MB for the
+/// longest film) and written at Finish; SVG and PDF are one vector page in
 /// points, which cairo keeps until Finish writes it. The paper is white and the artwork
 /// black, or for inverse output white on the page's black box, which the canvas paints
 /// at the start; the sources paint the artwork ("ink") and the film beneath it.
