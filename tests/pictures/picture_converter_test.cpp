@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "picture_fixture.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/picture_compare.h"
+#include "ui/user_interface.h"
 
 namespace kovran::test {
 namespace {
@@ -72,6 +76,64 @@ TEST_F(PictureTest, TheSvgAndThePdfRenderAsThePng) {
   ASSERT_GT(png.DarkPixels(), 0);
   EXPECT_TRUE(EdgesWithin(png, SvgPicture(dpi), SameCanvas("PNG", "rsvg-convert")));
   EXPECT_TRUE(EdgesWithin(png, PdfPicture(dpi), SameCanvas("PNG", "pdftoppm")));
+}
+
+}  // namespace
+}  // namespace kovran::test
+
+namespace kovran::test {
+namespace {
+
+TEST_F(PictureTest, AnAbortedConversionLeavesThePreviousPicture) {
+  // Polls come at every 50th statement: the extent pass's two are answered "Nein", the
+  // first of the drawing pass "Abbruch", once the picture is begun.
+  std::vector<std::string> flashes = {"D20"};
+  for (int i = 0; i < 120; ++i) flashes.push_back("X" + std::to_string(i * 10) + "Y0D03");
+  dir_.Write("BIG.GRB", GerberText(flashes));
+  dir_.Write("BIG.TOO", dir_.Read("BOARD.TOO"));
+  dir_.Write("BAD.GRB", GerberText({"D20", "X0Y0D03", "Q7"}));
+  dir_.Write("BAD.TOO", dir_.Read("BOARD.TOO"));
+  struct Row {
+    std::string board;
+    std::deque<std::uint16_t> answers;
+    bool begun;
+  };
+  const std::vector<Row> rows = {{"BIG", {cmNo, cmNo, cmCancel}, true}, {"BAD", {}, false}};
+  for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf}) {
+    for (const Row& row : rows) {
+      const std::string ext = format == PictureFormat::Png   ? ".PNG"
+                              : format == PictureFormat::Svg ? ".SVG"
+                                                             : ".PDF";
+      SCOPED_TRACE(row.board + ext);
+      dir_.Write(row.board + ext, "previous picture");
+      ui_.AbortRequests.assign(row.begun ? 10 : 0, true);
+      ui_.Answers = row.answers;
+      EXPECT_TRUE(ConvertPicture(format, row.board + ".GRB")->Aborted());
+      EXPECT_EQ(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat"), row.begun);
+      EXPECT_EQ(ui_.RowText(10), row.begun ? " Konversion abgebrochen !" : "");
+      EXPECT_EQ(dir_.Read(row.board + ext), "previous picture");
+      EXPECT_EQ(dir_.HiddenNames(), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST_F(PictureTest, InteractivelyThePictureGoesWhereThePromptSays) {
+  BatchMode = false;
+  ui_.OutputNames = {dir_.File("OTHER.SVG"), ""};
+  auto picture = ConvertPicture(PictureFormat::Svg);
+  EXPECT_FALSE(picture->Aborted());
+  ASSERT_EQ(ui_.Prompts.size(), 1u);
+  EXPECT_EQ(ui_.Prompts[0].Proposed, dir_.File("BOARD.SVG"));
+  EXPECT_EQ(ui_.Prompts[0].DefaultExt, ".SVG");
+  EXPECT_TRUE(dir_.Read("OTHER.SVG").starts_with("<?xml"));
+  EXPECT_EQ(ui_.RowText(6), " Ausgabe-Dateiformat : SVG-Zeichnung");
+  EXPECT_EQ(ui_.RowText(8), " Format: DIN A4 quer (297 * 210 mm)");
+  EXPECT_EQ(ui_.RowText(10), " Konversion beendet.");
+
+  // Cancelled: nothing is written.
+  EXPECT_TRUE(ConvertPicture(PictureFormat::Svg)->Aborted());
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("BOARD.SVG")));
+  EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
 }
 
 }  // namespace
