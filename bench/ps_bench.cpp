@@ -1,7 +1,8 @@
-// kovran_bench: converts synthetic RS-274-D boards to PostScript, DXF and BLD in batch
-// mode, without a terminal, and sets their speed and peak memory beside a baseline
-// measured in the same run: the same file read twice by a plain loop that counts
-// statement terminators. DXF is also set beside writing its output's bytes.
+// kovran_bench: converts synthetic RS-274-D boards to PostScript, DXF, BLD and the
+// pictures (PNG, SVG, PDF) in batch mode, without a terminal, and sets their speed and
+// peak memory beside a baseline measured in the same run: the same file read twice by a
+// plain loop that counts statement terminators. DXF is also set beside writing its
+// output's bytes.
 //
 //   kovran_bench [--size MB[,MB...]] [--boards KIND[,KIND...]] [--seed N] [--kovran PATH]
 //                [--keep DIR] [--runs N]
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_boards.h"
@@ -196,9 +198,9 @@ std::vector<double> Sizes(const std::string& list) {
   return sizes;
 }
 
-/// The rows of one board's three tables.
+/// The rows of one board's tables.
 struct BoardTables {
-  std::vector<std::string> Ps, Dxf, Bld;
+  std::vector<std::string> Ps, Dxf, Bld, Pictures;
 };
 
 double MB(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
@@ -320,6 +322,21 @@ int main(int argc, char** argv) {
                     PeakMB(bldRun), bld.Runs.Base.Seconds / bldRun.Seconds, records.c_str(),
                     bld.PastTheLimit ? "yes" : "no");
       tables.Bld.emplace_back(row);
+
+      // The same board as pictures of its page (/AN, /AS, /AF).
+      for (const auto& [pictureSwitch, ext] : {std::pair{"/AN", "PNG"}, {"/AS", "SVG"}, {"/AF", "PDF"}}) {
+        const FormatRun picture = RunFormat(runs, baseArgv, kovran, pictureSwitch, ext, gerber, dir);
+        if (picture.Bytes == 0) {
+          ++failures;
+          keep = dir;
+          continue;
+        }
+        const Measured& pictureRun = picture.Runs.Conversion;
+        std::snprintf(row, sizeof row, "%8.1f %6s %10.1f %12.1f %7.3f %10.1f", inputMB, ext,
+                      inputMB / pictureRun.Seconds, PeakMB(pictureRun),
+                      picture.Runs.Base.Seconds / pictureRun.Seconds, MB(picture.Bytes));
+        tables.Pictures.emplace_back(row);
+      }
     }
     std::printf("\nboard %s\nPostScript:\n%8s %11s %10s %12s %10s %11s %7s %10s\n", BoardName(board),
                 "input MB", "statements", "base MB/s", "base peak MB", "PS MB/s", "PS peak MB", "ratio",
@@ -331,6 +348,9 @@ int main(int argc, char** argv) {
     std::printf("BLD (/KD):\n%8s %10s %12s %7s %9s %6s\n", "input MB", "BLD MB/s", "BLD peak MB", "ratio",
                 "records", "limit");
     for (const std::string& line : tables.Bld) std::printf("%s\n", line.c_str());
+    std::printf("Pictures (/AN, /AS, /AF):\n%8s %6s %10s %12s %7s %10s\n", "input MB", "format", "MB/s",
+                "peak MB", "ratio", "output MB");
+    for (const std::string& line : tables.Pictures) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
   if (keep.empty()) fs::remove_all(dir);

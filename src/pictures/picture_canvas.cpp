@@ -30,6 +30,14 @@ int Pixels(double mm, double dpi) {
 
 }  // namespace
 
+double PngDpi(double widthMm, double heightMm) {
+  const double widthIn = widthMm / kMmPerInch;
+  const double heightIn = heightMm / kMmPerInch;
+  const double dpi = std::min({kPngDpi, std::floor(kMaxPngSide / std::max(widthIn, heightIn)),
+                               std::floor(std::sqrt(kMaxPngPixels / (widthIn * heightIn)))});
+  return std::max(dpi, 1.0);
+}
+
 PictureCanvas::PictureCanvas(PictureFormat format, const PicturePage& page, TTextFile& output,
                              std::string_view title)
     : format_(format), output_(output) {
@@ -37,11 +45,9 @@ PictureCanvas::PictureCanvas(PictureFormat format, const PicturePage& page, TTex
   const double heightPt = page.HeightMm * kPointsPerMm;
   switch (format) {
     case PictureFormat::Png: {
-      const double longer = std::max(page.WidthMm, page.HeightMm);
-      dpi_ = std::min(kPngDpi, std::floor(kMaxPngSide / (longer / kMmPerInch)));
-      dpi_ = std::max(dpi_, 1.0);
+      dpi_ = PngDpi(page.WidthMm, page.HeightMm);
       // The image's alpha is the picture: opaque where the artwork is black.
-      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A1, Pixels(page.WidthMm, dpi_),
+      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, Pixels(page.WidthMm, dpi_),
                                             Pixels(page.HeightMm, dpi_));
       break;
     }
@@ -56,17 +62,15 @@ PictureCanvas::PictureCanvas(PictureFormat format, const PicturePage& page, TTex
       break;
   }
   cr_ = cairo_create(surface_);
-  // A pixel is black when the artwork covers its centre.
+  // A pixel is black when the artwork covers its centre, as on film: no grey edges.
   if (format_ == PictureFormat::Png) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
   black_ = cairo_pattern_create_rgb(0.0, 0.0, 0.0);
-  white_ = cairo_pattern_create_rgb(1.0, 1.0, 1.0);
-  if (format_ == PictureFormat::Png) {
-    ink_ = {black_, CAIRO_OPERATOR_OVER};
-    film_ = {black_, CAIRO_OPERATOR_CLEAR};
-  } else {
-    ink_ = {black_, CAIRO_OPERATOR_OVER};
-    film_ = {white_, CAIRO_OPERATOR_OVER};
-  }
+  // On an image whose alpha is the picture, white is an empty pixel, put in place of
+  // what lies there.
+  const bool image = format_ == PictureFormat::Png;
+  white_ = image ? cairo_pattern_create_rgba(0.0, 0.0, 0.0, 0.0) : cairo_pattern_create_rgb(1.0, 1.0, 1.0);
+  ink_ = {black_, CAIRO_OPERATOR_OVER};
+  film_ = {white_, image ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER};
   PaintPage(page);
   SetDrawingMatrix(cr_, page, format_ == PictureFormat::Png ? dpi_ / kMmPerInch : kPointsPerMm);
 }
@@ -109,7 +113,7 @@ cairo_status_t PictureCanvas::Finish() {
     cairo_surface_finish(surface_);
     return Status();
   }
-  // A pixel is written as its alpha stands, opaque as white: the artwork's are turned black.
+  // Grey is written as the alpha stands, opaque as white: the artwork's pixels are turned black.
   cairo_surface_flush(surface_);
   unsigned char* data = cairo_image_surface_get_data(surface_);
   const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *

@@ -18,16 +18,20 @@ enum class PictureFormat : std::uint8_t { Png, Svg, Pdf };
 
 /// PNG images are drawn at this resolution ...
 inline constexpr double kPngDpi = 600.0;
-/// ... with at most this many pixels on a side (cairo's image limit): a page longer than
-/// that (a film of more than 1.38 m) is drawn at the resolution that fits it.
-inline constexpr int kMaxPngSide = 32767;
+/// ... with at most this many pixels on a side (cairo's image limit) and in all (a byte
+/// each): a larger page (a film longer than 58 cm) is drawn at the resolution that fits.
+inline constexpr double kMaxPngSide = 32767.0;
+inline constexpr double kMaxPngPixels = 100e6;
 
-/// A PNG is a black-and-white image, a bit a pixel as a photoplotter exposes it (no
-/// grey edges), held whole while it is drawn (4.4 MB for A4, at most 29 MB for the
-/// longest film) and written at Finish; SVG and PDF are one vector page in
-/// points, which cairo keeps until Finish writes it. The paper is white and the artwork
-/// black, or for inverse output white on the page's black box, which the canvas paints
-/// at the start; the sources paint the artwork ("ink") and the film beneath it.
+/// The resolution of a page's PNG: kPngDpi, or the whole dpi that keeps it to the limits.
+double PngDpi(double widthMm, double heightMm);
+
+/// A PNG is a black-and-white image without grey edges, as a photoplotter exposes it,
+/// held whole while it is drawn (a byte a pixel: 35 MB for A4, at most 100 MB) and
+/// written as 8-bit grey at Finish; SVG and PDF are one vector page in points, which
+/// cairo keeps whole until Finish writes it (its memory grows with the drawing). The paper is white and the
+/// artwork black, or for inverse output white on the page's black box, which the canvas paints at the start;
+/// the sources paint the artwork ("ink") and the film beneath it.
 class PictureCanvas {
  public:
   /// Title names the document inside a PDF.
