@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kKiB = 1024;
 constexpr std::uint64_t kMiB = 1024 * kKiB;
-constexpr std::uint64_t kStep = 256 * kKiB;
+// Fine enough that some limit falls between what loading the program and its libraries
+// takes and what a small conversion needs besides.
+constexpr std::uint64_t kStep = 64 * kKiB;
 constexpr std::uint64_t kHighestLimit = 512 * kMiB;
 const char* const kPrlimit = "/usr/bin/prlimit";
 
