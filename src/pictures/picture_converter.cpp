@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kAborted = "Konversion abgebrochen !";
 constexpr std::string_view kDone = "Konversion beendet.";
-constexpr std::string_view kNotDrawn = "Bild nicht erstellt: ";
+constexpr std::string_view kNotDrawn = "Bild nicht erstellt (cairo-Fehler %D) !";
 constexpr double kZeroLineWidth = 2.0;  // drawing units: the page's width of a line of width 0
 
 void Row(ProgressWindow& window, int y, std::string_view text) { window.WriteText(2, y, 1, text); }
@@ -133,11 +133,15 @@ void TPictureConverter::ConvertSteps(ConversionDriver& driver) {
 bool TPictureConverter::WritePicture() {
   const cairo_status_t status = canvas_->Finish();
   if (status == CAIRO_STATUS_SUCCESS) return true;
-  if (status == CAIRO_STATUS_NO_MEMORY) {
+  // A write error has been shown by the file itself. libpng reports running out of
+  // memory as an error of its own.
+  if (output_->Failed()) return false;
+  if (status == CAIRO_STATUS_NO_MEMORY || status == CAIRO_STATUS_PNG_ERROR) {
     ReportOutOfMemory();
-  } else if (!output_->Failed()) {
-    // A write error has been shown by the file itself.
-    UI().MessageBox(std::string(kNotDrawn) + cairo_status_to_string(status), MessageKind::Error, mbOK);
+  } else {
+    std::string text(kNotDrawn);
+    text.replace(text.find("%D"), 2, std::to_string(static_cast<int>(status)));
+    UI().MessageBox(text, MessageKind::Error, mbOK);
   }
   return false;
 }

@@ -86,13 +86,16 @@ TEST_F(MemoryLimit, EveryRunEndsByItselfAndTellsWhyItStopped) {
   // The DXF track of 100 000 points is held whole; a BLD file takes 55 000 records.
   work.Write("LONG.GRB", TrackBoard(100000));
   work.Write("SHORT.GRB", TrackBoard(20000));
+  work.Write("A4.GRB", TrackBoard(2000));
   struct WriterRun {
     const char* Switch;
     const char* Board;
     bool MustRunOutInTheConversion;  // its conversion needs more than start-up
   };
-  const WriterRun writers[] = {
-      {"/KP", "SHORT.GRB", true}, {"/KG", "LONG.GRB", true}, {"/KD", "SHORT.GRB", false}};
+  const WriterRun writers[] = {{"/KP", "SHORT.GRB", true},
+                               {"/KG", "LONG.GRB", true},
+                               {"/KD", "SHORT.GRB", false},
+                               {"/AN", "A4.GRB", true}};  // a picture is drawn whole: 35 MB for an A4 page
   for (const WriterRun& writer : writers) {
     const std::vector<std::string> args = {writer.Switch, writer.Board};
     int abortedConversions = 0;
