@@ -109,8 +109,9 @@ void TPictureConverter::ConvertSteps(ConversionDriver& driver) {
   painter_ = std::make_unique<CairoPainter>(
       canvas_->Context(), canvas_->Sources(),
       PaintRules{kZeroLineWidth, settings.PsInnerDiameter > 0.001 ? hole : 0.0});
-  if (settings.PsInnerDiameter > 0.001) {
-    // Every pad with its hole is painted over the traces.
+  if (settings.PsInnerDiameter > 0.001 && !ExtendedGerber()) {
+    // Every pad with its hole is painted over the traces; an extended file keeps its
+    // own order, for clear polarity paints over what was drawn before it.
     driver.DrawingPass(kDrawLinesOnly);
     driver.DrawingPass(kDrawFlashesOnly);
   } else {

@@ -18,7 +18,8 @@ class TTextFile;
 /// The page of the PostScript writer as a picture: the same paper format, placement,
 /// scale, mirroring, inverse output and pad holes, in the same drawing units
 /// (CoordScale = GerberResolution × 78.74015748 × PsScale, SizeScale = 78.74015748 ×
-/// PsScale), drawn in the same passes. The picture goes to NAME.PNG, NAME.SVG or
+/// PsScale), drawn in the same passes (a word-address file with pad holes in two, its
+/// pads over its tracks; an extended file in one). The picture goes to NAME.PNG, NAME.SVG or
 /// NAME.PDF beside the Gerber file in batch mode, else to the file the user names in
 /// the output prompt; it replaces an older file only once it is whole.
 class TPictureConverter : public TConverter {
