@@ -92,12 +92,23 @@ void PictureCanvas::PaintPage(const PicturePage& page) {
   if (!page.Inverse) return;
   SetDrawingMatrix(cr_, page, format_ == PictureFormat::Png ? dpi_ / kMmPerInch : kPointsPerMm);
   cairo_rectangle(cr_, page.BoxLeft, page.BoxBottom, page.BoxWidth, page.BoxHeight);
-  cairo_set_source(cr_, ink_.Pattern);
-  cairo_set_operator(cr_, ink_.Operator);
+  if (format_ == PictureFormat::Png) {
+    // The image's opaque pixels are white here, so that the artwork is still painted
+    // over what lies beneath and only the holes and clear polarity replace it: the
+    // paper is painted, the box emptied.
+    opaqueIsWhite_ = true;
+    cairo_paint(cr_);
+    cairo_set_source(cr_, film_.Pattern);
+    cairo_set_operator(cr_, film_.Operator);
+    cairo_fill(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    return;
+  }
+  cairo_set_source(cr_, black_);
   cairo_fill(cr_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
   // White artwork on the box, the holes black.
-  std::swap(ink_, film_);
+  ink_ = {white_, CAIRO_OPERATOR_OVER};
+  film_ = {black_, CAIRO_OPERATOR_OVER};
 }
 
 PaintSources PictureCanvas::Sources() const { return {ink_, ink_, film_}; }
@@ -113,13 +124,22 @@ cairo_status_t PictureCanvas::Finish() {
     cairo_surface_finish(surface_);
     return Status();
   }
-  // Grey is written as the alpha stands, opaque as white: the artwork's pixels are turned black.
   cairo_surface_flush(surface_);
+  if (!opaqueIsWhite_) return WritePng();
+  return WritePngAsItStands();
+}
+
+cairo_status_t PictureCanvas::WritePng() {
+  // Grey is written as the alpha stands, opaque as white: the artwork's pixels are turned black.
   unsigned char* data = cairo_image_surface_get_data(surface_);
   const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
                             static_cast<std::size_t>(cairo_image_surface_get_height(surface_));
   for (std::size_t i = 0; i < bytes; ++i) data[i] = static_cast<unsigned char>(~data[i]);
   cairo_surface_mark_dirty(surface_);
+  return WritePngAsItStands();
+}
+
+cairo_status_t PictureCanvas::WritePngAsItStands() {
   const cairo_status_t written = cairo_surface_write_to_png_stream(surface_, WriteToOutput, &output_);
   return written != CAIRO_STATUS_SUCCESS ? written : Status();
 }

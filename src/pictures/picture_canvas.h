@@ -29,9 +29,11 @@ double PngDpi(double widthMm, double heightMm);
 /// A PNG is a black-and-white image without grey edges, as a photoplotter exposes it,
 /// held whole while it is drawn (a byte a pixel: 35 MB for A4, at most 100 MB) and
 /// written as 8-bit grey at Finish; SVG and PDF are one vector page in points, which
-/// cairo keeps whole until Finish writes it (its memory grows with the drawing). The paper is white and the
-/// artwork black, or for inverse output white on the page's black box, which the canvas paints at the start;
-/// the sources paint the artwork ("ink") and the film beneath it.
+/// cairo keeps whole until Finish writes it (its memory grows with the drawing). The
+/// paper is white and the artwork black, or for inverse output white on the page's
+/// black box, which the canvas paints at the start; the sources paint the artwork
+/// ("ink") over what lies beneath and the film beneath it (holes, clear polarity) in
+/// its place.
 class PictureCanvas {
  public:
   /// Title names the document inside a PDF.
@@ -53,6 +55,9 @@ class PictureCanvas {
 
  private:
   void PaintPage(const PicturePage& page);
+  /// The image with its pixels turned (opaque black), and as it stands.
+  cairo_status_t WritePng();
+  cairo_status_t WritePngAsItStands();
 
   PictureFormat format_;
   TTextFile& output_;
@@ -63,6 +68,7 @@ class PictureCanvas {
   cairo_pattern_t* white_ = nullptr;
   PaintSource ink_;
   PaintSource film_;
+  bool opaqueIsWhite_ = false;  // an inverse page's image
 };
 
 }  // namespace kovran
