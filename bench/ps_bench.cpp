@@ -1,8 +1,8 @@
-// kovran_bench: converts synthetic RS-274-D boards to PostScript, DXF and BLD in batch
-// mode, without a terminal, and sets their speed and peak memory beside a baseline
-// measured in the same run: the same file read twice by a plain loop that counts
-// statement terminators. DXF is also set beside writing its output's bytes, and the
-// preview's first picture beside the PostScript conversion.
+// kovran_bench: converts synthetic RS-274-D boards to PostScript, DXF, BLD and the
+// pictures (PNG, SVG, PDF) in batch mode, without a terminal, and sets their speed and
+// peak memory beside a baseline measured in the same run: the same file read twice by a
+// plain loop that counts statement terminators. DXF is also set beside writing its
+// output's bytes, and the preview's first picture beside the PostScript conversion.
 //
 //   kovran_bench [--size MB[,MB...]] [--boards KIND[,KIND...]] [--seed N] [--kovran PATH]
 //                [--keep DIR] [--runs N]
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_boards.h"
@@ -240,7 +241,7 @@ PreviewRun RunPreviews(int runs, const std::string& self, const std::string& ger
 
 /// The rows of one board's tables.
 struct BoardTables {
-  std::vector<std::string> Ps, Dxf, Bld, Gbr, Preview;
+  std::vector<std::string> Ps, Dxf, Bld, Gbr, Pictures, Preview;
 };
 
 double MB(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
@@ -389,6 +390,20 @@ int main(int argc, char** argv) {
                     inputMB / gbrRun.Seconds, PeakMB(gbrRun), gbr.Runs.Base.Seconds / gbrRun.Seconds,
                     MB(gbr.Bytes), conv.Seconds / gbrRun.Seconds);
       tables.Gbr.emplace_back(row);
+      // The same board as pictures of its page (/AN, /AS, /AF).
+      for (const auto& [pictureSwitch, ext] : {std::pair{"/AN", "PNG"}, {"/AS", "SVG"}, {"/AF", "PDF"}}) {
+        const FormatRun picture = RunFormat(runs, baseArgv, kovran, pictureSwitch, ext, gerber, dir);
+        if (picture.Bytes == 0) {
+          ++failures;
+          keep = dir;
+          continue;
+        }
+        const Measured& pictureRun = picture.Runs.Conversion;
+        std::snprintf(row, sizeof row, "%8.1f %6s %10.1f %12.1f %7.3f %10.1f", inputMB, ext,
+                      inputMB / pictureRun.Seconds, PeakMB(pictureRun),
+                      picture.Runs.Base.Seconds / pictureRun.Seconds, MB(picture.Bytes));
+        tables.Pictures.emplace_back(row);
+      }
     }
     std::printf("\nboard %s\nPostScript:\n%8s %11s %10s %12s %10s %11s %7s %10s\n", BoardName(board),
                 "input MB", "statements", "base MB/s", "base peak MB", "PS MB/s", "PS peak MB", "ratio",
@@ -403,6 +418,9 @@ int main(int argc, char** argv) {
     std::printf("Gerber-X (/AX):\n%8s %10s %12s %7s %8s %9s\n", "input MB", "GBR MB/s", "GBR peak MB",
                 "ratio", "GBR MB", "x PS");
     for (const std::string& line : tables.Gbr) std::printf("%s\n", line.c_str());
+    std::printf("Pictures (/AN, /AS, /AF):\n%8s %6s %10s %12s %7s %10s\n", "input MB", "format", "MB/s",
+                "peak MB", "ratio", "output MB");
+    for (const std::string& line : tables.Pictures) std::printf("%s\n", line.c_str());
     std::printf("Preview (F7, 156 x 84 dots):\n%8s %9s %9s %8s %8s %12s\n", "input MB", "first s", "PS s",
                 "x PS", "view s", "preview peak MB");
     for (const std::string& line : tables.Preview) std::printf("%s\n", line.c_str());

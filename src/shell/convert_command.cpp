@@ -7,6 +7,7 @@
 
 #include "gerber/converter.h"
 #include "panel/panel_model.h"
+#include "pictures/picture_converter.h"
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
@@ -48,6 +49,12 @@ std::unique_ptr<TConverter> NewConverterFor(ExtraOutput output, std::string_view
   switch (output) {
     case ExtraOutput::ExtendedGerber:
       return std::make_unique<TGbrConverter>(title, fileName);
+    case ExtraOutput::Png:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Png);
+    case ExtraOutput::Svg:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Svg);
+    case ExtraOutput::Pdf:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Pdf);
     case ExtraOutput::None:
       break;
   }
