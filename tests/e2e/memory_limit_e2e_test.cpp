@@ -83,7 +83,8 @@ std::string TrackBoard(int points) {
 // conversion end: every run ends by itself and says what happened. Where memory ran out
 // in the conversion, the conversion is aborted, not the program.
 TEST_F(MemoryLimit, EveryRunEndsByItselfAndTellsWhyItStopped) {
-  // The DXF track of 100 000 points is held whole; a BLD file takes 55 000 records.
+  // The DXF track of 100 000 points fills its 256 KB buffer before it spills to a file;
+  // a BLD file takes 55 000 records.
   work.Write("LONG.GRB", TrackBoard(100000));
   work.Write("SHORT.GRB", TrackBoard(20000));
   work.Write("A4.GRB", TrackBoard(2000));
