@@ -28,7 +28,8 @@ class ConversionDriver {
   /// Mode kDrawEverything, kDrawLinesOnly (lines and arcs) or kDrawFlashesOnly, every
   /// draw and flash handed to the writer's primitives.
   void DrawingPass(std::uint8_t mode);
-  /// The same with the writer's own Rules for the draws and flashes.
+  /// The same with the writer's own Rules for the draws and flashes; a large file's
+  /// chunks are drawn by the writer's ChunkDrawing, whose NewRules make the same output.
   void DrawingPass(std::uint8_t mode, DrawingRules& rules);
 
  private:

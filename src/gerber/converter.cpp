@@ -84,6 +84,8 @@ void TConverter::CheckAbortTimes(std::uint64_t calls) {
 
 std::unique_ptr<ChunkDrawing> TConverter::NewChunkDrawing() const { return nullptr; }
 
+bool TConverter::ChunkFits(const ChunkDrawing& /*chunk*/) const { return true; }
+
 void TConverter::WriteChunk(const ChunkDrawing& /*chunk*/) {}
 
 void TConverter::CheckAbortBase() {
