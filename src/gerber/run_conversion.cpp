@@ -131,7 +131,7 @@ void ConversionDriver::RunExtendedConversion() {
   tables.UsedApertures = std::make_unique<TApertureTable>();
   ExtentPass();
   if (c.aborted_ || c.Options().Batch) return;
-  UI().EditUsedApertures(*tables.UsedApertures, kUsedListTitle);
+  UI().EditFileApertures(*tables.UsedApertures, kUsedListTitle, tables.Fixed);
 }
 
 }  // namespace kovran

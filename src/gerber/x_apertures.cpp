@@ -55,6 +55,27 @@ void SetRecord(XAperture& a, std::int16_t code) {
   }
 }
 
+std::string ListText(const XAperture& a) {
+  std::string text;
+  switch (a.Kind) {
+    case XApertureKind::Circle:
+      text = "Rund";
+      break;
+    case XApertureKind::Rectangle:
+      text = "Rechteck";
+      break;
+    case XApertureKind::Obround:
+      text = "Oval";
+      break;
+    case XApertureKind::Polygon:
+      text = "Polygon";
+      break;
+    case XApertureKind::Macro:
+      return "Makro " + a.Shape.Name;
+  }
+  return a.Hole > 0.0 ? text + " mit Bohrung" : text;
+}
+
 }  // namespace
 
 bool ApertureDictionary::DefineMacro(std::string_view block) {
@@ -121,6 +142,7 @@ bool ApertureDictionary::Define(std::string_view block, double mm) {
     if (part.Exposed) a.Extent.Add(OutlineBox(part.Area));
   if (a.Extent.Empty()) a.Extent.Add(0.0, 0.0);
   SetRecord(a, static_cast<std::int16_t>(code));
+  if (a.Composite) a.ListText = ListText(a);
 
   apertures_.push_back(std::move(a));
   index_.Add(static_cast<std::int16_t>(code), apertures_.size() - 1);

@@ -29,6 +29,7 @@ struct XAperture {
   CompositeShape Shape;  // parts relative to the flash point, in millimetres
   XBox Extent;           // of the flash, relative to the flash point
   TAperture Record;      // for the used D-code list: name, sizes, the nearest shape code
+  std::string ListText;  // of a composite, for the list: "Makro RoundRect", "Rund mit Bohrung"
 };
 
 class ApertureDictionary {

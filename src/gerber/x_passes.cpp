@@ -47,10 +47,13 @@ class ExtentSink : public ExtendedSink {
   void Select(std::int16_t code, const XAperture& aperture) override {
     if (added_.Find(code) != nullptr) return;
     PutAperture(*tables_.UsedApertures, aperture.Record, aborted_);
-    if (!aborted_) added_.Add(code, true);
+    if (aborted_) return;
+    added_.Add(code, true);
+    if (aperture.Composite) tables_.Fixed.Texts[code] = aperture.ListText;
   }
 
   void Polarity(bool /*clear*/) override {}
+  void Move(TVec /*p*/) override {}
 
   void Line(TVec a, TVec b, const XAperture& aperture) override {
     Window.Add(aperture.Extent.Moved(a.X, a.Y));
@@ -118,7 +121,16 @@ class DrawingSink : public ExtendedSink {
     if (mode_ != kDrawFlashesOnly) c_.SetSquareAperture(c_.SquareAperture());
   }
 
-  void Polarity(bool clear) override { c_.SetPolarity(clear); }
+  void Polarity(bool clear) override {
+    PenUp();
+    c_.SetPolarity(clear);
+  }
+
+  void Move(TVec p) override {
+    c_.CurX = frame_.X(p.X);
+    c_.CurY = frame_.Y(p.Y);
+    PenUp();
+  }
 
   void Line(TVec a, TVec b, const XAperture& /*aperture*/) override {
     if (mode_ == kDrawFlashesOnly) return;
@@ -128,6 +140,9 @@ class DrawingSink : public ExtendedSink {
       // A rectangle drawn along a line covers the hull of its two end positions.
       const double h = shape == ApertureShape::Square ? aperture_.Width : aperture_.Height;
       const Outline swept = SweptRectangle(a, b, aperture_.Width / frame_.Size, h / frame_.Size);
+      c_.CurX = frame_.X(b.X);
+      c_.CurY = frame_.Y(b.Y);
+      PenUp();
       c_.FillRegion(PlacedOutline(swept, frame_.Coord, frame_.OffsetX, frame_.OffsetY));
       return;
     }
@@ -156,10 +171,11 @@ class DrawingSink : public ExtendedSink {
   }
 
   void Flash(TVec p, const XAperture& aperture) override {
-    if (mode_ == kDrawLinesOnly) return;
-    Layer(true);
     c_.CurX = frame_.X(p.X);
     c_.CurY = frame_.Y(p.Y);
+    PenUp();
+    if (mode_ == kDrawLinesOnly) return;
+    Layer(true);
     if (!aperture.Composite) {
       rules_.Flash(aperture_);
       return;
@@ -175,12 +191,22 @@ class DrawingSink : public ExtendedSink {
   }
 
   void Region(const Outline& contour) override {
+    PenUp();
     if (mode_ == kDrawFlashesOnly) return;
     Layer(false);
     c_.FillRegion(PlacedOutline(contour, frame_.Coord, frame_.OffsetX, frame_.OffsetY));
   }
 
  private:
+  // What the word-address passes give the rules for a statement that moves with the
+  // exposure off: writers that join draws into tracks end the track there.
+  void PenUp() {
+    TPassState state;
+    state.PrevX = c_.CurX;
+    state.PrevY = c_.CurY;
+    rules_.Draw(state, TMotion{true, 0, {}}, aperture_);
+  }
+
   // The layer calls where the kind of object changes: a pass starts on the trace layer.
   void Layer(bool flash) {
     if (flash == padLayer_) return;

@@ -176,7 +176,10 @@ ExtendedReader::Step ExtendedReader::Operation(int d, const XWordStatement& stmt
   const TVec a{from.X + offset_.X, from.Y + offset_.Y};
   const TVec b{to.X + offset_.X, to.Y + offset_.Y};
   if (d == 2) {
-    if (inRegion_) CloseContour();
+    if (inRegion_)
+      CloseContour();
+    else
+      sink_.Move(b);
     return Step::Going;
   }
   if (d == 3) {

@@ -26,6 +26,8 @@ class ExtendedSink {
   virtual void Select(std::int16_t code, const XAperture& aperture) = 0;
   /// The polarity changed (the reading starts dark).
   virtual void Polarity(bool clear) = 0;
+  /// A move with the exposure off (D02 outside a region) to P.
+  virtual void Move(TVec p) = 0;
   /// A straight draw from A to B with the aperture.
   virtual void Line(TVec a, TVec b, const XAperture& aperture) = 0;
   /// A draw with a circle aperture along the arc around C, counter-clockwise from
