@@ -89,7 +89,7 @@ bool CoordinateMm(std::string_view text, int integerDigits, int decimals, const 
         std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (ec != std::errc() || end != number.data() + number.size()) return false;
   } else {
-    std::int64_t digits = 0;
+    double digits = 0.0;
     for (char c : number) {
       if (!IsDigit(c)) return false;
       digits = digits * 10 + (c - '0');
@@ -97,10 +97,10 @@ bool CoordinateMm(std::string_view text, int integerDigits, int decimals, const 
     int scale = decimals;
     // Trailing zeros left out: the digits are the leading ones of the full width.
     if (format.OmitTrailing) scale -= integerDigits + decimals - static_cast<int>(number.size());
-    value = static_cast<double>(digits) / PowerOfTen(scale);
+    value = digits / PowerOfTen(scale);
   }
   mm = (negative ? -value : value) * format.MmPerUnit;
-  return std::isfinite(mm);
+  return std::fabs(mm) <= kMaxExtendedMm;
 }
 
 bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {

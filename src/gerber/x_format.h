@@ -25,8 +25,13 @@ bool ReadFormat(std::string_view body, CoordinateFormat& format);
 /// Reads the body of a %MO block ("MOIN", "MOMM"); false when it is not one.
 bool ReadUnits(std::string_view body, CoordinateFormat& format);
 
+/// The largest length (mm) an extended file may give: far beyond any film, and small
+/// enough that no scale, offset or step and repeat of it overflows.
+inline constexpr double kMaxExtendedMm = 1e15;
+
 /// Converts the number text of a coordinate word (sign and digits, or a number with a
-/// decimal point) by the format's digits into millimetres; false when it is no number.
+/// decimal point) by the format's digits into millimetres; false when it is no number
+/// or lies beyond kMaxExtendedMm.
 bool CoordinateMm(std::string_view text, int integerDigits, int decimals, const CoordinateFormat& format,
                   double& mm);
 

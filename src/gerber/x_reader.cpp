@@ -18,7 +18,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kSamePoint = 1e-9;
 // The most statements a step and repeat block buffers, and copies it plays.
 constexpr std::size_t kMaxBlockBytes = std::size_t{256} << 20;
-constexpr double kMaxCopies = 1e6;
+constexpr double kMaxCopies = 10000;
 // The longest statement an error box shows.
 constexpr std::size_t kShownStatement = 60;
 
@@ -340,7 +340,7 @@ ExtendedReader::Step ExtendedReader::OpenStepRepeat(std::string_view body, const
     const std::string number(body.substr(start, k - start));
     char* end = nullptr;
     const double v = std::strtod(number.c_str(), &end);
-    if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(v))
+    if (number.empty() || end != number.c_str() + number.size() || !(std::fabs(v) <= kMaxExtendedMm / 25.4))
       return Fail(kUnknownStatement, whole);
     if (letter == 'X' || letter == 'Y') {
       if (v < 1 || v > kMaxCopies || v != std::floor(v)) return Fail(kUnknownStatement, whole);
