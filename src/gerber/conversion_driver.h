@@ -30,6 +30,11 @@ class ConversionDriver {
   void DrawingPass(std::uint8_t mode, DrawingRules& rules);
 
  private:
+  // The passes over an extended Gerber file (ExtendedGerber), which carries its own apertures.
+  void RunExtendedConversion();
+  void ExtendedExtentPass();
+  void ExtendedDrawingPass(std::uint8_t mode, DrawingRules& rules);
+
   TConverter& conversion_;
 };
 

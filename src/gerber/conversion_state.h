@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "apertures/aperture_table.h"
+#include "apertures/fixed_apertures.h"
 
 namespace kovran {
 
@@ -33,6 +34,7 @@ struct TConversionTables {
   std::unique_ptr<TApertureTable> UsedApertures;  // the D-codes the file uses, as edited
   std::unique_ptr<TApertureTable> Apertures;      // the full table
   bool AllDefined = true;                         // every used D-code has a defined aperture
+  FixedApertures Fixed;                           // of an extended file: the used apertures no record holds
 };
 
 }  // namespace kovran

@@ -102,10 +102,14 @@ class PrimitiveRules : public DrawingRules {
 void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) {
   TConverter& c = conversion_;
   if (c.Aborted()) return;
-  DrawingReading reading(c, mode, rules);
   c.BeginPass();
-  reading.Start();
-  reading.Run();
+  if (c.ExtendedGerber()) {
+    ExtendedDrawingPass(mode, rules);
+  } else {
+    DrawingReading reading(c, mode, rules);
+    reading.Start();
+    reading.Run();
+  }
   c.EndPass();
 }
 
