@@ -13,14 +13,21 @@ constexpr int kMaxDigits = 9;  // integer or decimal digits of a format, as CAD 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// 10^n for the scales of a format (|n| below 20), without a pow per coordinate.
-double PowerOfTen(int n) {
-  static const auto kPowers = [] {
-    std::array<double, 41> powers{};
-    for (int k = 0; k <= 40; ++k) powers[static_cast<std::size_t>(k)] = std::pow(10.0, k - 20);
-    return powers;
-  }();
-  return kPowers[static_cast<std::size_t>(n + 20)];
+// 10^n for the scales of a format (|n| up to 20), without a pow per coordinate. The
+// positive powers are exact; a division by one of them is as exact as a division can be.
+constexpr std::array<double, 21> kPowersOfTen = [] {
+  std::array<double, 21> powers{};
+  double p = 1.0;
+  for (double& power : powers) {
+    power = p;
+    p *= 10.0;
+  }
+  return powers;
+}();
+
+double DivideByPowerOfTen(double v, int n) {
+  return n >= 0 ? v / kPowersOfTen[static_cast<std::size_t>(n)]
+                : v * kPowersOfTen[static_cast<std::size_t>(-n)];
 }
 
 // "X24": the integer and decimal digits of one axis.
@@ -35,11 +42,9 @@ bool ReadAxisDigits(std::string_view body, std::size_t& k, char axis, int& integ
 // A code's number: digits only, at most nine of them.
 bool ReadCode(std::string_view text, std::size_t& k, std::int32_t& code) {
   const std::size_t start = k;
-  while (k < text.size() && IsDigit(text[k])) ++k;
-  if (k == start || k - start > kMaxDigits) return false;
   code = 0;
-  std::from_chars(text.data() + start, text.data() + k, code);
-  return true;
+  while (k < text.size() && IsDigit(text[k]) && k - start < kMaxDigits) code = code * 10 + (text[k++] - '0');
+  return k != start && (k == text.size() || !IsDigit(text[k]));
 }
 
 }  // namespace
@@ -97,7 +102,7 @@ bool CoordinateMm(std::string_view text, int integerDigits, int decimals, const 
     int scale = decimals;
     // Trailing zeros left out: the digits are the leading ones of the full width.
     if (format.OmitTrailing) scale -= integerDigits + decimals - static_cast<int>(number.size());
-    value = digits / PowerOfTen(scale);
+    value = DivideByPowerOfTen(digits, scale);
   }
   mm = (negative ? -value : value) * format.MmPerUnit;
   return std::fabs(mm) <= kMaxExtendedMm;
@@ -125,13 +130,26 @@ bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XW
       case 'J': {
         const std::size_t start = k;
         if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-        while (k < text.size() && (IsDigit(text[k]) || text[k] == '.')) ++k;
+        bool point = false;
+        while (k < text.size() && (IsDigit(text[k]) || text[k] == '.')) {
+          point = point || text[k] == '.';
+          ++k;
+        }
         const std::string_view number = text.substr(start, k - start);
         const bool isX = letter == 'X' || letter == 'I';
+        const int decimals = isX ? format.XDecimals : format.YDecimals;
         double mm = 0.0;
-        if (!CoordinateMm(number, isX ? format.XInteger : format.YInteger,
-                          isX ? format.XDecimals : format.YDecimals, format, mm))
+        if (!point && !format.OmitTrailing && number.size() <= kMaxDigits && !number.empty() &&
+            IsDigit(number.back())) {
+          // The common coordinate: a few digits before the format's implied point.
+          std::uint32_t digits = 0;
+          for (char c : number)
+            if (IsDigit(c)) digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+          const double sign = number.front() == '-' ? -1.0 : 1.0;
+          mm = sign * DivideByPowerOfTen(digits, decimals) * format.MmPerUnit;
+        } else if (!CoordinateMm(number, isX ? format.XInteger : format.YInteger, decimals, format, mm)) {
           return false;
+        }
         bool& has = letter == 'X'   ? stmt.HasX
                     : letter == 'Y' ? stmt.HasY
                     : letter == 'I' ? stmt.HasI
