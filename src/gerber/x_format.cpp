@@ -49,6 +49,12 @@ bool ReadCode(std::string_view text, std::size_t& k, std::int32_t& code) {
 
 }  // namespace
 
+void CoordinateFormat::SetUnit(double mmPerUnit) {
+  MmPerUnit = mmPerUnit;
+  XDigitMm = DivideByPowerOfTen(mmPerUnit, XDecimals);
+  YDigitMm = DivideByPowerOfTen(mmPerUnit, YDecimals);
+}
+
 bool ReadFormat(std::string_view body, CoordinateFormat& format) {
   if (body.substr(0, 2) != "FS") return false;
   std::size_t k = 2;
@@ -64,17 +70,18 @@ bool ReadFormat(std::string_view body, CoordinateFormat& format) {
   if (!ReadAxisDigits(body, k, 'Y', f.YInteger, f.YDecimals)) return false;
   if (k != body.size()) return false;
   f.Defined = true;
+  f.SetUnit(f.MmPerUnit);
   format = f;
   return true;
 }
 
 bool ReadUnits(std::string_view body, CoordinateFormat& format) {
   if (body == "MOIN") {
-    format.MmPerUnit = 25.4;
+    format.SetUnit(25.4);
     return true;
   }
   if (body == "MOMM") {
-    format.MmPerUnit = 1.0;
+    format.SetUnit(1.0);
     return true;
   }
   return false;
@@ -146,7 +153,7 @@ bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XW
           for (char c : number)
             if (IsDigit(c)) digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
           const double sign = number.front() == '-' ? -1.0 : 1.0;
-          mm = sign * DivideByPowerOfTen(digits, decimals) * format.MmPerUnit;
+          mm = sign * digits * (isX ? format.XDigitMm : format.YDigitMm);
         } else if (!CoordinateMm(number, isX ? format.XInteger : format.YInteger, decimals, format, mm)) {
           return false;
         }

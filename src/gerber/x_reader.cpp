@@ -107,10 +107,10 @@ ExtendedReader::Step ExtendedReader::Word(std::string_view text) {
       inRegion_ = false;
       break;
     case 70:
-      format_.MmPerUnit = 25.4;
+      format_.SetUnit(25.4);
       break;
     case 71:
-      format_.MmPerUnit = 1.0;
+      format_.SetUnit(1.0);
       break;
     case 74:
       state_.MultiQuadrant = false;
