@@ -137,6 +137,7 @@ ExtendedReader::Step ExtendedReader::Word(std::string_view text) {
     if (aperture == nullptr) return Fail(kUndefinedAperture, text);
     if (inRegion_) return Fail(kUnknownStatement, text);
     state_.Aperture = aperture;
+    state_.ApertureCode = static_cast<std::int16_t>(stmt.D);
     sink_.Select(static_cast<std::int16_t>(stmt.D), *aperture);
   } else if (stmt.D == 0 || stmt.D > 3) {
     return Fail(kUnknownStatement, text);
@@ -374,6 +375,7 @@ ExtendedReader::Step ExtendedReader::PlayStepRepeat() {
       state_ = blockStart_;
       state_.Clear = clearNow;
       SetPolarity(blockStart_.Clear);
+      if (state_.Aperture != nullptr) sink_.Select(state_.ApertureCode, *state_.Aperture);
       if (inRegion_) return Fail(kUnknownStatement, "G36");
       offset_ = {ix * stepX_, iy * stepY_};
       for (const auto& [kind, text] : block) {

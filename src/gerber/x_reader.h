@@ -71,6 +71,7 @@ class ExtendedReader {
     bool Clear = false;
     bool Incremental = false;
     const XAperture* Aperture = nullptr;
+    std::int16_t ApertureCode = 0;
     int LastOperation = -1;  // the D01, D02 or D03 in force for statements without one
   };
 
