@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "gerber/digit_run.h"
+
 namespace kovran {
 
 namespace {
@@ -45,6 +47,35 @@ bool ReadCode(std::string_view text, std::size_t& k, std::int32_t& code) {
   code = 0;
   while (k < text.size() && IsDigit(text[k]) && k - start < kMaxDigits) code = code * 10 + (text[k++] - '0');
   return k != start && (k == text.size() || !IsDigit(text[k]));
+}
+
+// The number of a coordinate word from K on, into millimetres. The common one, a few
+// digits with the format's implied point, is taken in one go (eight bytes at a time
+// where the statement has them); every other goes through CoordinateMm.
+bool ReadCoordinate(std::string_view text, std::size_t& k, bool xAxis, const CoordinateFormat& format,
+                    double& mm) {
+  const std::size_t start = k;
+  const std::size_t n = text.size();
+  const bool negative = k < n && text[k] == '-';
+  if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
+  const std::size_t first = k;
+  std::uint64_t digits = 0;
+  if (k + 8 <= n) {
+    const DigitRun run = ReadDigitRun(text.data() + k);
+    if (run.count > 0 && run.count < 8) {
+      digits = run.value;
+      k += static_cast<std::size_t>(run.count);
+    }
+  }
+  while (k < n && IsDigit(text[k]) && k - first < kMaxDigits)
+    digits = digits * 10 + static_cast<std::uint64_t>(text[k++] - '0');
+  if (k > first && !format.OmitTrailing && (k == n || (text[k] != '.' && !IsDigit(text[k])))) {
+    mm = (negative ? -1.0 : 1.0) * static_cast<double>(digits) * (xAxis ? format.XDigitMm : format.YDigitMm);
+    return true;
+  }
+  while (k < n && (IsDigit(text[k]) || text[k] == '.')) ++k;
+  return CoordinateMm(text.substr(start, k - start), xAxis ? format.XInteger : format.YInteger,
+                      xAxis ? format.XDecimals : format.YDecimals, format, mm);
 }
 
 }  // namespace
@@ -135,36 +166,12 @@ bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XW
       case 'Y':
       case 'I':
       case 'J': {
-        const std::size_t start = k;
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-        bool point = false;
-        while (k < text.size() && (IsDigit(text[k]) || text[k] == '.')) {
-          point = point || text[k] == '.';
-          ++k;
-        }
-        const std::string_view number = text.substr(start, k - start);
-        const bool isX = letter == 'X' || letter == 'I';
-        const int decimals = isX ? format.XDecimals : format.YDecimals;
-        double mm = 0.0;
-        if (!point && !format.OmitTrailing && number.size() <= kMaxDigits && !number.empty() &&
-            IsDigit(number.back())) {
-          // The common coordinate: a few digits before the format's implied point.
-          std::uint32_t digits = 0;
-          for (char c : number)
-            if (IsDigit(c)) digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
-          const double sign = number.front() == '-' ? -1.0 : 1.0;
-          mm = sign * digits * (isX ? format.XDigitMm : format.YDigitMm);
-        } else if (!CoordinateMm(number, isX ? format.XInteger : format.YInteger, decimals, format, mm)) {
-          return false;
-        }
-        bool& has = letter == 'X'   ? stmt.HasX
-                    : letter == 'Y' ? stmt.HasY
-                    : letter == 'I' ? stmt.HasI
-                                    : stmt.HasJ;
-        double& value = letter == 'X' ? stmt.X : letter == 'Y' ? stmt.Y : letter == 'I' ? stmt.I : stmt.J;
-        if (has) return false;
-        has = true;
-        value = mm;
+        const int axis = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'I' ? 2 : 3;
+        bool* const has[] = {&stmt.HasX, &stmt.HasY, &stmt.HasI, &stmt.HasJ};
+        double* const value[] = {&stmt.X, &stmt.Y, &stmt.I, &stmt.J};
+        if (*has[axis]) return false;
+        *has[axis] = true;
+        if (!ReadCoordinate(text, k, axis % 2 == 0, format, *value[axis])) return false;
         break;
       }
       default:
