@@ -146,8 +146,40 @@ bool CoordinateMm(std::string_view text, int integerDigits, int decimals, const 
   return std::fabs(mm) <= kMaxExtendedMm;
 }
 
-bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
-  stmt = XWordStatement{};
+namespace {
+
+// The words in the order CAD programs write them, G, X, Y, I, J, D, M, each once: tested
+// one after the other, which predicts far better than a switch per letter.
+bool ReadOrderedWords(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
+  const std::size_t n = text.size();
+  std::size_t k = 0;
+  if (k < n && text[k] == 'G') {
+    if (!ReadCode(text, ++k, stmt.G)) return false;
+    if (stmt.G == 4) return true;
+  }
+  if (k < n && text[k] == 'X') {
+    if (!ReadCoordinate(text, ++k, true, format, stmt.X)) return false;
+    stmt.HasX = true;
+  }
+  if (k < n && text[k] == 'Y') {
+    if (!ReadCoordinate(text, ++k, false, format, stmt.Y)) return false;
+    stmt.HasY = true;
+  }
+  if (k < n && text[k] == 'I') {
+    if (!ReadCoordinate(text, ++k, true, format, stmt.I)) return false;
+    stmt.HasI = true;
+  }
+  if (k < n && text[k] == 'J') {
+    if (!ReadCoordinate(text, ++k, false, format, stmt.J)) return false;
+    stmt.HasJ = true;
+  }
+  if (k < n && text[k] == 'D' && !ReadCode(text, ++k, stmt.D)) return false;
+  if (k < n && text[k] == 'M' && !ReadCode(text, ++k, stmt.M)) return false;
+  return k == n;
+}
+
+// Any order, each letter once.
+bool ReadAnyWords(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
   std::size_t k = 0;
   while (k < text.size()) {
     const char letter = text[k++];
@@ -179,6 +211,15 @@ bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XW
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
+  stmt = XWordStatement{};
+  if (ReadOrderedWords(text, format, stmt)) return true;
+  stmt = XWordStatement{};
+  return ReadAnyWords(text, format, stmt);
 }
 
 }  // namespace kovran
