@@ -43,6 +43,18 @@ class TBldConverter : public TConverter {
                double width) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void CheckAbort() override;
+  /// The editor has no clear polarity: what it paints is left out.
+  void SetPolarity(bool clear) override;
+  /// The outline as tracks of no width (lines and arcs); the fill is left out.
+  void FillRegion(const Outline& area) override;
+  /// What the record kinds hold of each part: an exposed circle is a round pad (with
+  /// the hole of an unexposed circle around the same centre right after it), an
+  /// exposed axis-parallel rectangle a rectangle, any other exposed part its outline
+  /// as tracks; other unexposed parts are left out.
+  void FlashComposite(double x, double y, const CompositeShape& shape) override;
+  /// Row 9 says once what the drawing left out ("Weggelassen: Füllungen, klare
+  /// Polarität, Aussparungen", as far as there were any).
+  void EndPass() override;
 
   /// Records written so far, headers included.
   std::uint16_t RecordCount() const { return recordCount_; }
@@ -60,7 +72,10 @@ class TBldConverter : public TConverter {
   /// Pad grid, offsets, editor resolution, zoom and the computed header fields.
   void PrepareDrawing();
   void WriteRecord(const BldRecordBytes& rec);
-  void Write(const TBldElement& element) { WriteRecord(element.Encode()); }
+  /// An element record; none in clear polarity.
+  void Write(const TBldElement& element);
+  /// The outline's lines and arcs as tracks of no width, moved by (DX, DY).
+  void WriteOutline(const Outline& area, double dx, double dy);
   /// GED.FIL beside the program when the editor's program file lies there.
   void LeaveParametersForEditor() const;
   void Status(int row, std::string_view text);
@@ -76,6 +91,8 @@ class TBldConverter : public TConverter {
   std::uint16_t recordCount_ = 0;
   std::string outputName_;
   std::optional<TGedFil> gedFil_;  // from the output prompt only
+  bool clear_ = false;
+  std::uint8_t leftOut_ = 0;  // kLeftOut... bits of what the drawing could not hold
 };
 
 }  // namespace kovran

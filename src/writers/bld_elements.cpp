@@ -29,6 +29,10 @@ TBldElement RoundFlashElement(const BldPen& pen, double x, double y, double size
   return At(pen, x, y, BldRoundPad{Units(pen, size), 0});
 }
 
+TBldElement HoledRoundElement(const BldPen& pen, double x, double y, double size, double hole) {
+  return At(pen, x, y, BldRoundPad{Units(pen, size), Units(pen, hole)});
+}
+
 TBldElement RingFlashElement(const BldPen& pen, double x, double y, double size) {
   return At(pen, x, y, BldRoundPad{Units(pen, size), Units(pen, 0.9 * size)});
 }

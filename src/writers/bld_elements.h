@@ -18,6 +18,8 @@ struct BldPen {
 
 /// Coordinates and sizes in mm, angles in radians.
 TBldElement RoundFlashElement(const BldPen& pen, double x, double y, double size);
+/// A round pad of diameter Size with a hole of diameter Hole.
+TBldElement HoledRoundElement(const BldPen& pen, double x, double y, double size, double hole);
 /// A round pad with a hole of 0.9 × Size.
 TBldElement RingFlashElement(const BldPen& pen, double x, double y, double size);
 TBldElement SquareFlashElement(const BldPen& pen, double x, double y, double size);

@@ -105,6 +105,7 @@ void TDxfConverter::ConvertSteps(ConversionDriver& driver) {
     DxfOrigin();
     DxfPrologue();
     DrawTrackPass(driver);
+    WriteHeldEntities();
     DxfText("  0\r\nENDSEC\r\n  0\r\nEOF");
     // A write error still in the buffer shows here, once. Only a whole drawing
     // replaces the old file.
@@ -128,6 +129,7 @@ void TDxfConverter::KeepSettings(TSettings& settings) const {
 
 void TDxfConverter::DiscardOutput() {
   DropTrack();
+  heldEntities_.Clear();
   Output.reset();
 }
 
@@ -226,6 +228,11 @@ void TDxfConverter::DxfPrologue() {
   }
   Layer = LayerOf(options_.Settings.DxfPadLayer);
   DxfBlocks(blocks);
+  // An extended file's composite apertures become blocks as the pass meets them.
+  if (ExtendedGerber()) {
+    holdEntities_ = true;
+    return;
+  }
   DxfText("  0\r\nENDSEC");
   DxfText("  0\r\nSECTION\r\n  2\r\nENTITIES");
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "gerber/converter.h"
@@ -72,6 +73,17 @@ class TDxfConverter : public TConverter {
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   /// The converter's abort test, then the output's Failed.
   void CheckAbort() override;
+  /// A drawing cannot show clear polarity: what it paints is left out, and row 9 of
+  /// the progress window says so once ("Weggelassen: klare Polarität").
+  void SetPolarity(bool clear) override;
+  /// The outline as a closed polyline (arcs as bulges) on the layer of the moment, its
+  /// inside filled with SOLIDs.
+  void FillRegion(const Outline& area) override;
+  /// An INSERT of the block "D<code>", which the shape's first flash writes: SOLIDs
+  /// filling what the parts cover in order, and the outlines of the exposed parts
+  /// that no later part cuts. In an extended file the entities wait, beyond a bound in
+  /// a temporary file, until the pass has written the last block.
+  void FlashComposite(double x, double y, const CompositeShape& shape) override;
   /// Once the prologue has upper-cased the layer names (as far as the settings can
   /// store the capitals), the settings keep them so.
   void KeepSettings(TSettings& settings) const override;
@@ -116,6 +128,22 @@ class TDxfConverter : public TConverter {
 
   // The line formats and entity building blocks.
   void DxfText(std::string_view s);
+  /// Entity bytes to the output, to the held entities, or nowhere in clear polarity.
+  void PutEntityBytes(std::string_view bytes);
+  /// Entities wait for the blocks an extended file's pass writes.
+  bool HoldingEntities() const { return holdEntities_ && !writingBlock_; }
+  void HoldEntity(std::string_view bytes);
+  /// In clear polarity, outside a block: notes (and shows once) what is left out.
+  bool DroppingClear();
+  /// The BLOCKS section closed, the ENTITIES section opened and the held entities in it.
+  void WriteHeldEntities();
+  /// A closed polyline along the outline, moved by nothing: block or drawing units.
+  void DxfOutline(const Outline& area);
+  /// One SOLID per trapezoid of what the parts cover.
+  void DxfFill(const std::vector<ShapePart>& parts);
+  /// The parts' fill, and the outlines of the exposed parts no later part cuts.
+  void DxfComposite(const std::vector<ShapePart>& parts);
+  void DxfCompositeBlock(const CompositeShape& shape);
   void DxfPolyline(bool closed);
   void DxfWidths(double start, double end);
   void DxfVertex(double x, double y);
@@ -151,6 +179,14 @@ class TDxfConverter : public TConverter {
   DxfLines lines_;                         // the lines of the entity part being written
   std::array<bool, kNoBlock> hasBlock_{};  // the blocks written by the prologue
   bool layersUpperCased_ = false;          // the layer names of options_ are upper-cased
+  // Extended Gerber files: the entities held while blocks may still come, the blocks
+  // written by D-code, and clear polarity, which is left out.
+  bool holdEntities_ = false;
+  bool writingBlock_ = false;
+  SpillBuffer heldEntities_;
+  std::unordered_set<std::int16_t> compositeBlocks_;
+  bool clear_ = false;
+  bool clearShown_ = false;
 
  protected:
   /// Drops the track and closes the file as far as it was written.

@@ -73,7 +73,11 @@ void TDxfConverter::DrawTrackPass(ConversionDriver& driver) {
   driver.DrawingPass(kDrawEverything, rules);
 }
 
-void TDxfConverter::EndPass() { FlushTrack(); }
+// A track collected in clear polarity is dropped as it is written.
+void TDxfConverter::EndPass() {
+  FlushTrack();
+  clear_ = false;
+}
 
 template <typename Write>
 void TDxfConverter::HoldTrackLines(const Write& write) {
@@ -144,9 +148,7 @@ void TDxfConverter::TrackEnd() {
 void TDxfConverter::FlushTrack() {
   if (trackNodes_ >= 2) HoldTrackLines([&] { TrackEnd(); });
   if (trackNodes_ >= 2) {
-    const bool whole = trackText_.Emit([&](std::string_view bytes) {
-      if (!aborted_ && Output != nullptr && !Output->Failed()) Output->WriteBytes(bytes);
-    });
+    const bool whole = trackText_.Emit([&](std::string_view bytes) { PutEntityBytes(bytes); });
     if (!whole) {
       DropTrack();
       ReportOutOfMemory();

@@ -23,7 +23,12 @@ double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 }  // namespace
 
 void TDxfConverter::DxfText(std::string_view s) {
-  if (aborted_ || Output == nullptr || Output->Failed()) return;
+  if (aborted_ || Output == nullptr || Output->Failed() || DroppingClear()) return;
+  if (HoldingEntities()) {
+    HoldEntity(s);
+    HoldEntity("\r\n");
+    return;
+  }
   Output->WriteLine(s);
 }
 
@@ -37,8 +42,16 @@ void TDxfConverter::WriteLines() {
     }
     return;
   }
-  if (aborted_ || Output == nullptr || Output->Failed()) return;
-  Output->WriteBytes(lines_.View());
+  PutEntityBytes(lines_.View());
+}
+
+void TDxfConverter::PutEntityBytes(std::string_view bytes) {
+  if (aborted_ || Output == nullptr || Output->Failed() || DroppingClear()) return;
+  if (HoldingEntities()) {
+    HoldEntity(bytes);
+  } else {
+    Output->WriteBytes(bytes);
+  }
 }
 
 void TDxfConverter::Group(int code, std::string_view value) {

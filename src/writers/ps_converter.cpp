@@ -60,7 +60,10 @@ void TPsConverter::Emit(PsProc proc, std::initializer_list<double> operands) {
 
 // The primitive lines of a pass are formatted beside the reading, on a thread of the
 // pipeline's own; they reach the output in their order before the pass returns.
-void TPsConverter::BeginPass() { lines_ = std::make_unique<PsLinePipeline>(*Output); }
+void TPsConverter::BeginPass() {
+  lines_ = std::make_unique<PsLinePipeline>(*Output);
+  clear_ = false;  // the page's drawing starts dark
+}
 
 void TPsConverter::EndPass() {
   lines_->Finish();
@@ -115,7 +118,9 @@ void TPsConverter::ConvertSteps(ConversionDriver& driver) {
   Row(Window(), 6, "Ausgabe-Dateiformat : PostScript");
   SetUpPage();
   WriteHeader();
-  if (options_.Settings.PsInnerDiameter > 0.001) {
+  // Clear polarity paints over what was drawn before it, so an extended file is drawn
+  // in its own order, in one pass.
+  if (options_.Settings.PsInnerDiameter > 0.001 && !ExtendedGerber()) {
     // Every pad with its hole is painted over the traces.
     driver.DrawingPass(kDrawLinesOnly);
     driver.DrawingPass(kDrawFlashesOnly);

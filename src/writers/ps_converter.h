@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "gerber/converter.h"
 #include "writers/ps_page.h"
@@ -35,6 +36,10 @@ struct PsOutput {
 /// the output is the piece file ".N" + its number, holding the drawing without the
 /// page around it; a successful piece is recorded in PanelPieces, an aborted or
 /// unrecorded one is deleted.
+///
+/// A word-address file with pad holes is drawn in two passes, its pads over its tracks;
+/// an extended Gerber file always in one, in its own order, for clear polarity paints
+/// over what was drawn before it.
 class TPsConverter : public TConverter {
  public:
   TPsConverter(std::string_view title, std::string_view gerberName, PsOutput output,
@@ -58,6 +63,14 @@ class TPsConverter : public TConverter {
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void CheckAbort() override;
   void SetSquareAperture(bool square) override;
+  /// "  1 pol" before what clear polarity paints in the film's background colour,
+  /// "  0 pol" back to dark; written only when the polarity changes.
+  void SetPolarity(bool clear) override;
+  /// The outline's path ("um", "ul", "ubl", "ubr") filled ("uf").
+  void FillRegion(const Outline& area) override;
+  /// "  x y D<code>": the procedure the shape's first flash defines, which paints each
+  /// exposed part with what every later unexposed part covers taken away.
+  void FlashComposite(double x, double y, const CompositeShape& shape) override;
 
   /// The output; null outside Convert.
   std::unique_ptr<TTextFile> Output;
@@ -83,8 +96,14 @@ class TPsConverter : public TConverter {
   /// A primitive line, through the pass's pipeline while a drawing pass runs.
   void Emit(PsProc proc, std::initializer_list<double> operands);
 
-  std::unique_ptr<PsLinePipeline> lines_;  // during a drawing pass
-  int pieceNumber_;                        // in panel mode
+  /// The outline's path.
+  void EmitOutline(const Outline& area);
+  void DefineComposite(const CompositeShape& shape);
+
+  std::unique_ptr<PsLinePipeline> lines_;        // during a drawing pass
+  bool clear_ = false;                           // the polarity of the lines written last
+  std::unordered_set<std::int16_t> composites_;  // the D-codes whose procedure is written
+  int pieceNumber_;                              // in panel mode
 
  protected:
   /// The pass's pipeline ends first (its thread writes to Output); a panel piece is

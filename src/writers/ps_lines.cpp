@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <tuple>
@@ -13,7 +14,11 @@ namespace kovran {
 
 namespace {
 
-constexpr std::string_view kProcNames[] = {"lin", "AQ", "AR", "AO", "lcirc", "fbox", "OV"};
+// By PsProc; "" for the records formatted by a rule of their own.
+constexpr std::string_view kProcNames[] = {"lin", "AQ", "AR", "AO",  "lcirc", "fbox", "OV", "",   "",
+                                           "",    "",   "um", "ul",  "ubl",   "ubr",  "uf", "ua", "gs",
+                                           "gr",  "ka", "ke", "pol", "",      "",     ""};
+static_assert(std::size(kProcNames) == static_cast<std::size_t>(PsProc::CallComposite) + 1);
 
 char* PutOperands(char* out, const double* operands, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -73,6 +78,21 @@ char* FormatPsLine(char* out, const PsLine& line) {
       return FormatSquareLine(out, line);
     case PsProc::Thermal:
       return FormatThermal(out, line);
+    case PsProc::DefineComposite: {
+      *out++ = '/';
+      *out++ = 'D';
+      out = PutIntStr(out, line.Operands[0]);
+      return EndLine(std::copy_n(" {", 2, out));
+    }
+    case PsProc::EndDefinition:
+      return EndLine(std::copy_n("} bd", 4, out));
+    case PsProc::CallComposite: {
+      *out++ = ' ';
+      *out++ = ' ';
+      out = PutOperands(out, line.Operands.data(), 2);
+      *out++ = 'D';
+      return EndLine(PutIntStr(out, line.Operands[2]));
+    }
     case PsProc::Slc0:
     case PsProc::Slc1: {
       const std::string_view text = line.Proc == PsProc::Slc0 ? "  0 slc" : "  1 slc";

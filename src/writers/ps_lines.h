@@ -21,7 +21,39 @@ class TTextFile;
 /// for the line of a square aperture, lengthened by half its width at each end so that
 /// it covers the square at both ends, and the square itself ("AQ") when it has no
 /// length.
-enum class PsProc : std::uint8_t { Lin, AQ, AR, AO, Lcirc, Fbox, OV, Thermal, Slc0, Slc1, LinSquare };
+///
+/// The outlines of extended Gerber files: Um, Ul, Ubl, Ubr (start, line, arc counter-
+/// clockwise and clockwise to a point around a centre), Uf (fill) and Ua (take away
+/// from what follows until Gr); Pol (0 dark, 1 clear). A composite aperture is a
+/// procedure of its own: DefineComposite (its D-code: "/D10 {"), its body from Ka to
+/// Ke, EndDefinition ("} bd"), and CallComposite (x, y, D-code: "  x y D10").
+enum class PsProc : std::uint8_t {
+  Lin,
+  AQ,
+  AR,
+  AO,
+  Lcirc,
+  Fbox,
+  OV,
+  Thermal,
+  Slc0,
+  Slc1,
+  LinSquare,
+  Um,
+  Ul,
+  Ubl,
+  Ubr,
+  Uf,
+  Ua,
+  Gs,
+  Gr,
+  Ka,
+  Ke,
+  Pol,
+  DefineComposite,
+  EndDefinition,
+  CallComposite,
+};
 
 /// One primitive line before formatting: "  a b c ... NAME", each operand as IntStr
 /// prints it. A thermal holds x, y, ring radius and line width.

@@ -362,5 +362,37 @@ TEST_F(PanelOutput, GhostscriptDrawsEachBoardWhereItWasPlaced) {
   EXPECT_EQ(dark, gs.Page.DarkPixels());
 }
 
+// A piece of an extended Gerber file calls the prolog's procedures for regions, clear
+// polarity and composite apertures: the panel page carries them.
+TEST_F(PanelOutput, APieceOfAnExtendedFileDrawsOnThePanelPage) {
+  dir_.Write("A.N1", Lines({"  /innen 0 def", "  0 sgr", "  /grmit 1 def", "  1 slc",
+                            // a region of 10 mm at the board's origin, a clear square in it
+                            "  0 0 um", "  787 0 ul", "  787 787 ul", "  0 787 ul", "  uf", "  1 pol",
+                            "  200 200 um", "  400 200 ul", "  400 400 ul", "  200 400 ul", "  uf", "  0 pol",
+                            // a disc of 7.6 mm less a hole of 2.5 mm, flashed at (20, 15) mm
+                            "/D10 {", "  ka", "  gs", "  100 0 um", "  0 0 -100 0 ubl", "  0 0 100 0 ubl",
+                            "  ua", "  300 0 um", "  0 0 -300 0 ubl", "  0 0 300 0 ubl", "  uf", "  gr",
+                            "  ke", "} bd", "  1575 1181 D10"}));
+  auto layout = std::make_unique<FixedLayout>();
+  layout->Placed = {TPlacedBoard{Piece("A.N1"), 40.0, 30.0}};
+  PanelLayout = std::move(layout);
+  Output(false, dir_.File("FILM.PS"));
+  ASSERT_FALSE(aborted_);
+  const GsResult gs = RenderPostScript(dir_.File("FILM.PS"), 300);
+  ASSERT_TRUE(gs.Clean()) << gs.Log;
+  // The board's origin lies at (10, 10) on the page.
+  struct Probe {
+    const char* what;
+    double x, y;
+    bool dark;
+  };
+  const Probe probes[] = {
+      {"the region", 11, 11, true},          {"the clear square in it", 13.8, 13.8, false},
+      {"the flash's hole", 30, 25, false},   {"the flash's ring", 32.5, 25, true},
+      {"beside the flash", 34.5, 25, false},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(gs.Page.DarkAt(p.x, p.y), p.dark) << p.what;
+}
+
 }  // namespace
 }  // namespace kovran::test

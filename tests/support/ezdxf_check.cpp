@@ -245,6 +245,7 @@ DxfReport CheckDxf(const std::string& path) {
     for (const Json& polyline : json["polylines"].Items)
       report.Polylines.push_back(
           {polyline["layer"].String, polyline["closed"].Bool, static_cast<int>(polyline["vertices"].Number)});
+    for (const auto& [name, area] : json["solid_area"].Members) report.SolidArea[name] = area.Number;
   } catch (const std::exception& error) {
     report.Loaded = false;
     report.Error = error.what() + std::string(" in: ") + result.Stdout;

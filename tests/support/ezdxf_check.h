@@ -36,7 +36,8 @@ struct DxfReport {
   std::map<std::string, int> EntityLayers;                   // model space: layer → count
   std::vector<DxfInsertSeen> Inserts;
   std::vector<DxfPolylineSeen> Polylines;
-  std::string Json;  // the checker's output as it was
+  std::map<std::string, double> SolidArea;  // "*MODEL" or a user block → the SOLIDs' area
+  std::string Json;                         // the checker's output as it was
 };
 
 /// Runs the checker on `path`. A checker that cannot run (no python3, no ezdxf) gives a

@@ -7,7 +7,8 @@ Printed: whether it loaded (strictly; a structure error is a failed load), the D
 version, the audit's errors and fixes, the layer table, every user block with its
 entity counts, the model space's entity counts by type and by layer, every INSERT with
 its insertion point and scales, and every POLYLINE with its layer, closed flag and
-vertex count. The exit code is 0 whenever the report could be printed.
+vertex count, and the area the SOLIDs cover in the model space ("*MODEL") and in each
+user block. The exit code is 0 whenever the report could be printed.
 """
 import json
 import sys
@@ -36,19 +37,33 @@ def report(path):
         "entity_layers": {},
         "inserts": [],
         "polylines": [],
+        "solid_area": {},
     }
+
+    def add_solid(container, entity):
+        # A SOLID's corners go 1, 2, 4, 3 around it.
+        c = [entity.dxf.vtx0, entity.dxf.vtx1, entity.dxf.vtx3, entity.dxf.vtx2]
+        area = 0.0
+        for i in range(4):
+            area += c[i].x * c[(i + 1) % 4].y - c[(i + 1) % 4].x * c[i].y
+        result["solid_area"][container] = result["solid_area"].get(container, 0.0) + abs(area) / 2.0
+
     for block in doc.blocks:
         if block.name.startswith("*"):
             continue
         counts = {}
         for entity in block:
             counts[entity.dxftype()] = counts.get(entity.dxftype(), 0) + 1
+            if entity.dxftype() == "SOLID":
+                add_solid(block.name, entity)
         result["blocks"][block.name] = counts
     for entity in doc.modelspace():
         kind = entity.dxftype()
         layer = entity.dxf.layer
         result["entities"][kind] = result["entities"].get(kind, 0) + 1
         result["entity_layers"][layer] = result["entity_layers"].get(layer, 0) + 1
+        if kind == "SOLID":
+            add_solid("*MODEL", entity)
         if kind == "INSERT":
             result["inserts"].append({
                 "name": entity.dxf.name,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -13,35 +14,34 @@ namespace kovran::test {
 
 namespace {
 
-constexpr std::uint8_t kDarkBelow = 128;
-
 /// Reads a binary PGM (P5, maxval 255): header words separated by blanks, comments
-/// from "#" to the line end, one blank after the last word, then the pixels.
-bool ReadPgm(const std::string& bytes, GrayPage& page) {
-  std::size_t pos = 0;
+/// from "#" to the line end, one blank after the last word, then the pixels, read
+/// straight into the page (a page at 1200 dpi holds some hundred million of them).
+bool ReadPgm(const std::string& path, GrayPage& page) {
+  std::ifstream in(path, std::ios::binary);
   auto word = [&]() -> std::string {
+    std::string text;
+    int c = in.get();
     for (;;) {
-      while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-      if (pos < bytes.size() && bytes[pos] == '#') {
-        while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
-        continue;
-      }
-      break;
+      while (c != EOF && std::isspace(c)) c = in.get();
+      if (c != '#') break;
+      while (c != EOF && c != '\n') c = in.get();
     }
-    std::size_t start = pos;
-    while (pos < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
-    return bytes.substr(start, pos - start);
+    while (c != EOF && !std::isspace(c)) text += static_cast<char>(c), c = in.get();
+    return text;  // the blank after the word is taken
   };
   if (word() != "P5") return false;
-  page.Width = std::stoi(word());
-  page.Height = std::stoi(word());
+  const std::string width = word(), height = word();
+  if (width.empty() || height.empty() || width.size() > 6 || height.size() > 6 ||
+      width.find_first_not_of("0123456789") != std::string::npos ||
+      height.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  page.Width = std::stoi(width);
+  page.Height = std::stoi(height);
   if (word() != "255") return false;
-  ++pos;
-  const std::size_t size = static_cast<std::size_t>(page.Width) * static_cast<std::size_t>(page.Height);
-  if (bytes.size() < pos + size) return false;
-  page.Pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(pos + size));
-  return true;
+  page.Pixels.resize(static_cast<std::size_t>(page.Width) * static_cast<std::size_t>(page.Height));
+  in.read(reinterpret_cast<char*>(page.Pixels.data()), static_cast<std::streamsize>(page.Pixels.size()));
+  return in.gcount() == static_cast<std::streamsize>(page.Pixels.size());
 }
 
 std::string PageName(int n) {
@@ -60,7 +60,7 @@ MmBox BoxOf(const GrayPage& page, bool dark, double rx0, double ry0, double rx1,
     const std::uint8_t* row = page.Pixels.data() + static_cast<std::size_t>(y) * page.Width;
     for (int x = 0; x < page.Width; ++x) {
       const double cx = (x + 0.5) * mm;
-      if (cx < rx0 || cx > rx1 || (row[x] < kDarkBelow) != dark) continue;
+      if (cx < rx0 || cx > rx1 || (row[x] < GrayPage::kDarkBelow) != dark) continue;
       x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     }
   }
@@ -106,6 +106,27 @@ MmBox GrayPage::LightBoxIn(double x0, double y0, double x1, double y1) const {
   return BoxOf(*this, false, x0, y0, x1, y1);
 }
 
+Bitmap GrayPage::DarkPicture() const {
+  PixelBox box{Width, Height, 0, 0};
+  for (int y = 0; y < Height; ++y) {
+    const std::uint8_t* row = Pixels.data() + static_cast<std::size_t>(y) * Width;
+    for (int x = 0; x < Width; ++x) {
+      if (row[x] >= kDarkBelow) continue;
+      box.X0 = std::min(box.X0, x), box.X1 = std::max(box.X1, x + 1);
+      box.Y0 = std::min(box.Y0, y), box.Y1 = y + 1;
+    }
+  }
+  if (box.Empty()) return Bitmap::Light(0, 0, Dpi);
+  Bitmap picture = Bitmap::Light(box.Width(), box.Height(), Dpi);
+  picture.Left = box.X0;
+  picture.Top = box.Y0;
+  for (int y = box.Y0; y < box.Y1; ++y) {
+    const std::uint8_t* row = Pixels.data() + static_cast<std::size_t>(y) * Width;
+    for (int x = box.X0; x < box.X1; ++x) picture.Set(x - box.X0, y - box.Y0, row[x] < kDarkBelow);
+  }
+  return picture;
+}
+
 bool GsResult::Clean() const {
   return ExitCode == 0 && Pages == 1 && Log.find("Error") == std::string::npos &&
          Log.find("error") == std::string::npos;
@@ -132,7 +153,7 @@ GsResult RenderPostScript(const std::string& psFile, int dpi, const std::vector<
   result.Log = ran.Stdout + ran.Stderr;
   while (std::filesystem::exists(out.File(PageName(result.Pages + 1)))) ++result.Pages;
   result.Page.Dpi = dpi;
-  if (result.Pages > 0 && !ReadPgm(out.Read(PageName(1)), result.Page)) {
+  if (result.Pages > 0 && !ReadPgm(out.File(PageName(1)), result.Page)) {
     result.Log += "\n(unreadable page image)";
     result.Pages = 0;
   }

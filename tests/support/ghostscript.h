@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/picture.h"
+
 namespace kovran::test {
 
 /// A rectangle in millimetres from the lower-left corner of the page.
@@ -21,6 +23,7 @@ struct MmBox {
 
 /// 8-bit grey pixels, row 0 at the top of the page; a pixel below 128 is dark.
 struct GrayPage {
+  static constexpr std::uint8_t kDarkBelow = 128;
   int Width = 0;  // pixels
   int Height = 0;
   double Dpi = 0.0;
@@ -41,6 +44,9 @@ struct GrayPage {
   MmBox LightBoxIn(double x0, double y0, double x1, double y1) const;
   /// The area of one pixel in mm².
   double PixelArea() const { return (25.4 / Dpi) * (25.4 / Dpi); }
+  /// The dark pixels as a picture cut to their box, placed where they lie on the page
+  /// (a page at 1200 dpi is large; its artwork usually is not).
+  Bitmap DarkPicture() const;
 };
 
 struct GsResult {
