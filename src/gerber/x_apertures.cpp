@@ -21,7 +21,8 @@ bool ReadNumbers(std::string_view text, std::vector<double>& values) {
     const char* last = text.data() + k;
     if (first < last && *first == '+') ++first;
     const auto [end, ec] = std::from_chars(first, last, v, std::chars_format::fixed);
-    if (first == last || ec != std::errc() || end != last || !(std::fabs(v) <= kMaxExtendedMm / 25.4)) return false;
+    if (first == last || ec != std::errc() || end != last || !(std::fabs(v) <= kMaxExtendedMm / 25.4))
+      return false;
     values.push_back(v);
     start = k + 1;
   }

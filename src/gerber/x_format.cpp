@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "gerber/digit_run.h"
+
 namespace kovran {
 
 namespace {
@@ -13,14 +15,21 @@ constexpr int kMaxDigits = 9;  // integer or decimal digits of a format, as CAD 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// 10^n for the scales of a format (|n| below 20), without a pow per coordinate.
-double PowerOfTen(int n) {
-  static const auto kPowers = [] {
-    std::array<double, 41> powers{};
-    for (int k = 0; k <= 40; ++k) powers[static_cast<std::size_t>(k)] = std::pow(10.0, k - 20);
-    return powers;
-  }();
-  return kPowers[static_cast<std::size_t>(n + 20)];
+// 10^n for the scales of a format (|n| up to 20), without a pow per coordinate. The
+// positive powers are exact; a division by one of them is as exact as a division can be.
+constexpr std::array<double, 21> kPowersOfTen = [] {
+  std::array<double, 21> powers{};
+  double p = 1.0;
+  for (double& power : powers) {
+    power = p;
+    p *= 10.0;
+  }
+  return powers;
+}();
+
+double DivideByPowerOfTen(double v, int n) {
+  return n >= 0 ? v / kPowersOfTen[static_cast<std::size_t>(n)]
+                : v * kPowersOfTen[static_cast<std::size_t>(-n)];
 }
 
 // "X24": the integer and decimal digits of one axis.
@@ -35,14 +44,47 @@ bool ReadAxisDigits(std::string_view body, std::size_t& k, char axis, int& integ
 // A code's number: digits only, at most nine of them.
 bool ReadCode(std::string_view text, std::size_t& k, std::int32_t& code) {
   const std::size_t start = k;
-  while (k < text.size() && IsDigit(text[k])) ++k;
-  if (k == start || k - start > kMaxDigits) return false;
   code = 0;
-  std::from_chars(text.data() + start, text.data() + k, code);
-  return true;
+  while (k < text.size() && IsDigit(text[k]) && k - start < kMaxDigits) code = code * 10 + (text[k++] - '0');
+  return k != start && (k == text.size() || !IsDigit(text[k]));
+}
+
+// The number of a coordinate word from K on, into millimetres. The common one, a few
+// digits with the format's implied point, is taken in one go (eight bytes at a time
+// where the statement has them); every other goes through CoordinateMm.
+bool ReadCoordinate(std::string_view text, std::size_t& k, bool xAxis, const CoordinateFormat& format,
+                    double& mm) {
+  const std::size_t start = k;
+  const std::size_t n = text.size();
+  const bool negative = k < n && text[k] == '-';
+  if (k < n && (text[k] == '+' || text[k] == '-')) ++k;
+  const std::size_t first = k;
+  std::uint64_t digits = 0;
+  if (k + 8 <= n) {
+    const DigitRun run = ReadDigitRun(text.data() + k);
+    if (run.count > 0 && run.count < 8) {
+      digits = run.value;
+      k += static_cast<std::size_t>(run.count);
+    }
+  }
+  while (k < n && IsDigit(text[k]) && k - first < kMaxDigits)
+    digits = digits * 10 + static_cast<std::uint64_t>(text[k++] - '0');
+  if (k > first && !format.OmitTrailing && (k == n || (text[k] != '.' && !IsDigit(text[k])))) {
+    mm = (negative ? -1.0 : 1.0) * static_cast<double>(digits) * (xAxis ? format.XDigitMm : format.YDigitMm);
+    return true;
+  }
+  while (k < n && (IsDigit(text[k]) || text[k] == '.')) ++k;
+  return CoordinateMm(text.substr(start, k - start), xAxis ? format.XInteger : format.YInteger,
+                      xAxis ? format.XDecimals : format.YDecimals, format, mm);
 }
 
 }  // namespace
+
+void CoordinateFormat::SetUnit(double mmPerUnit) {
+  MmPerUnit = mmPerUnit;
+  XDigitMm = DivideByPowerOfTen(mmPerUnit, XDecimals);
+  YDigitMm = DivideByPowerOfTen(mmPerUnit, YDecimals);
+}
 
 bool ReadFormat(std::string_view body, CoordinateFormat& format) {
   if (body.substr(0, 2) != "FS") return false;
@@ -59,17 +101,18 @@ bool ReadFormat(std::string_view body, CoordinateFormat& format) {
   if (!ReadAxisDigits(body, k, 'Y', f.YInteger, f.YDecimals)) return false;
   if (k != body.size()) return false;
   f.Defined = true;
+  f.SetUnit(f.MmPerUnit);
   format = f;
   return true;
 }
 
 bool ReadUnits(std::string_view body, CoordinateFormat& format) {
   if (body == "MOIN") {
-    format.MmPerUnit = 25.4;
+    format.SetUnit(25.4);
     return true;
   }
   if (body == "MOMM") {
-    format.MmPerUnit = 1.0;
+    format.SetUnit(1.0);
     return true;
   }
   return false;
@@ -97,14 +140,46 @@ bool CoordinateMm(std::string_view text, int integerDigits, int decimals, const 
     int scale = decimals;
     // Trailing zeros left out: the digits are the leading ones of the full width.
     if (format.OmitTrailing) scale -= integerDigits + decimals - static_cast<int>(number.size());
-    value = digits / PowerOfTen(scale);
+    value = DivideByPowerOfTen(digits, scale);
   }
   mm = (negative ? -value : value) * format.MmPerUnit;
   return std::fabs(mm) <= kMaxExtendedMm;
 }
 
-bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
-  stmt = XWordStatement{};
+namespace {
+
+// The words in the order CAD programs write them, G, X, Y, I, J, D, M, each once: tested
+// one after the other, which predicts far better than a switch per letter.
+bool ReadOrderedWords(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
+  const std::size_t n = text.size();
+  std::size_t k = 0;
+  if (k < n && text[k] == 'G') {
+    if (!ReadCode(text, ++k, stmt.G)) return false;
+    if (stmt.G == 4) return true;
+  }
+  if (k < n && text[k] == 'X') {
+    if (!ReadCoordinate(text, ++k, true, format, stmt.X)) return false;
+    stmt.HasX = true;
+  }
+  if (k < n && text[k] == 'Y') {
+    if (!ReadCoordinate(text, ++k, false, format, stmt.Y)) return false;
+    stmt.HasY = true;
+  }
+  if (k < n && text[k] == 'I') {
+    if (!ReadCoordinate(text, ++k, true, format, stmt.I)) return false;
+    stmt.HasI = true;
+  }
+  if (k < n && text[k] == 'J') {
+    if (!ReadCoordinate(text, ++k, false, format, stmt.J)) return false;
+    stmt.HasJ = true;
+  }
+  if (k < n && text[k] == 'D' && !ReadCode(text, ++k, stmt.D)) return false;
+  if (k < n && text[k] == 'M' && !ReadCode(text, ++k, stmt.M)) return false;
+  return k == n;
+}
+
+// Any order, each letter once.
+bool ReadAnyWords(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
   std::size_t k = 0;
   while (k < text.size()) {
     const char letter = text[k++];
@@ -123,23 +198,12 @@ bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XW
       case 'Y':
       case 'I':
       case 'J': {
-        const std::size_t start = k;
-        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-        while (k < text.size() && (IsDigit(text[k]) || text[k] == '.')) ++k;
-        const std::string_view number = text.substr(start, k - start);
-        const bool isX = letter == 'X' || letter == 'I';
-        double mm = 0.0;
-        if (!CoordinateMm(number, isX ? format.XInteger : format.YInteger,
-                          isX ? format.XDecimals : format.YDecimals, format, mm))
-          return false;
-        bool& has = letter == 'X'   ? stmt.HasX
-                    : letter == 'Y' ? stmt.HasY
-                    : letter == 'I' ? stmt.HasI
-                                    : stmt.HasJ;
-        double& value = letter == 'X' ? stmt.X : letter == 'Y' ? stmt.Y : letter == 'I' ? stmt.I : stmt.J;
-        if (has) return false;
-        has = true;
-        value = mm;
+        const int axis = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'I' ? 2 : 3;
+        bool* const has[] = {&stmt.HasX, &stmt.HasY, &stmt.HasI, &stmt.HasJ};
+        double* const value[] = {&stmt.X, &stmt.Y, &stmt.I, &stmt.J};
+        if (*has[axis]) return false;
+        *has[axis] = true;
+        if (!ReadCoordinate(text, k, axis % 2 == 0, format, *value[axis])) return false;
         break;
       }
       default:
@@ -147,6 +211,15 @@ bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XW
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadWordStatement(std::string_view text, const CoordinateFormat& format, XWordStatement& stmt) {
+  stmt = XWordStatement{};
+  if (ReadOrderedWords(text, format, stmt)) return true;
+  stmt = XWordStatement{};
+  return ReadAnyWords(text, format, stmt);
 }
 
 }  // namespace kovran

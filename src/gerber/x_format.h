@@ -18,6 +18,13 @@ struct CoordinateFormat {
   int YInteger = 2;
   int YDecimals = 4;
   double MmPerUnit = 25.4;  // inch until %MOMM or G71
+  // Millimetres per last digit of a coordinate without omitted trailing zeros: the
+  // digits times these (SetUnit and the readers keep them).
+  double XDigitMm = 25.4e-4;
+  double YDigitMm = 25.4e-4;
+
+  /// Sets the unit (25.4 for inch, 1 for millimetres) and the digit scales with it.
+  void SetUnit(double mmPerUnit);
 };
 
 /// Reads the body of a %FS block ("FSLAX24Y24"); false when it is not one.

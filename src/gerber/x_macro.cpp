@@ -78,7 +78,8 @@ class Expansion {
     values_.clear();
     for (const std::string& modifier : stmt.Modifiers) {
       double v = 0.0;
-      if (!EvaluateExpression(modifier, variables_, v) || !(std::fabs(v) <= kMaxExtendedMm / 25.4)) return false;
+      if (!EvaluateExpression(modifier, variables_, v) || !(std::fabs(v) <= kMaxExtendedMm / 25.4))
+        return false;
       values_.push_back(v);
     }
     if (stmt.Code == 0) return variables_.Set(static_cast<std::size_t>(stmt.Variable), values_[0]);

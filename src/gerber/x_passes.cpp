@@ -139,11 +139,12 @@ class DrawingSink : public ExtendedSink {
     if (shape == ApertureShape::Square || shape == ApertureShape::Rectangle) {
       // A rectangle drawn along a line covers the hull of its two end positions.
       const double h = shape == ApertureShape::Square ? aperture_.Width : aperture_.Height;
-      const Outline swept = SweptRectangle(a, b, aperture_.Width / frame_.Size, h / frame_.Size);
       c_.CurX = frame_.X(b.X);
       c_.CurY = frame_.Y(b.Y);
       PenUp();
-      c_.FillRegion(PlacedOutline(swept, frame_.Coord, frame_.OffsetX, frame_.OffsetY));
+      c_.FillRegion(SweptRectangle({frame_.X(a.X), frame_.Y(a.Y)}, {c_.CurX, c_.CurY},
+                                   aperture_.Width / frame_.Size * frame_.Coord,
+                                   h / frame_.Size * frame_.Coord));
       return;
     }
     TPassState state;

@@ -52,36 +52,36 @@ ExtendedReader::Step ExtendedReader::Fail(std::string_view message, std::string_
 ExtendedReader::Step ExtendedReader::Next() {
   if (ended_) return Step::Ended;
   if (!sink_.Tick()) return Step::Ended;
-  const XToken kind = tokens_.Next(text_);
+  std::string_view text;
+  const XToken kind = tokens_.Next(text);
   if (kind == XToken::End) {
     const Step played = repeating_ ? PlayStepRepeat() : Step::Ended;
     ended_ = true;
     return played == Step::Failed ? Step::Failed : Step::Ended;
   }
-  if (kind == XToken::Broken) return Fail(kUnknownStatement, text_);
+  if (kind == XToken::Broken) return Fail(kUnknownStatement, text);
   if (repeating_) {
     // The block is kept until its end; only another step and repeat or the end of the
     // program closes it.
-    const bool closes =
-        kind == XToken::Parameters ? text_.starts_with("SR") : text_ == "M02" || text_ == "M00";
+    const bool closes = kind == XToken::Parameters ? text.starts_with("SR") : text == "M02" || text == "M00";
     if (!closes) {
-      blockBytes_ += text_.size() + sizeof(block_.front());
+      blockBytes_ += text.size() + sizeof(block_.front());
       if (blockBytes_ > kMaxBlockBytes) return Fail(kNotDrawable, "%SR...%");
-      block_.emplace_back(kind, text_);
+      block_.emplace_back(kind, std::string(text));
       return Step::Going;
     }
-    const std::string closing = text_;
+    const std::string closing(text);
     if (const Step s = PlayStepRepeat(); s != Step::Going) return s;
     return Execute(kind, closing);
   }
-  return Execute(kind, text_);
+  return Execute(kind, text);
 }
 
-ExtendedReader::Step ExtendedReader::Execute(XToken kind, const std::string& text) {
+ExtendedReader::Step ExtendedReader::Execute(XToken kind, std::string_view text) {
   return kind == XToken::Word ? Word(text) : Parameters(text);
 }
 
-ExtendedReader::Step ExtendedReader::Word(const std::string& text) {
+ExtendedReader::Step ExtendedReader::Word(std::string_view text) {
   if (text.empty()) return Step::Going;
   XWordStatement stmt;
   if (!ReadWordStatement(text, format_, stmt)) return Fail(kUnknownStatement, text);
@@ -107,10 +107,10 @@ ExtendedReader::Step ExtendedReader::Word(const std::string& text) {
       inRegion_ = false;
       break;
     case 70:
-      format_.MmPerUnit = 25.4;
+      format_.SetUnit(25.4);
       break;
     case 71:
-      format_.MmPerUnit = 1.0;
+      format_.SetUnit(1.0);
       break;
     case 74:
       state_.MultiQuadrant = false;
@@ -137,6 +137,7 @@ ExtendedReader::Step ExtendedReader::Word(const std::string& text) {
     if (aperture == nullptr) return Fail(kUndefinedAperture, text);
     if (inRegion_) return Fail(kUnknownStatement, text);
     state_.Aperture = aperture;
+    state_.ApertureCode = static_cast<std::int16_t>(stmt.D);
     sink_.Select(static_cast<std::int16_t>(stmt.D), *aperture);
   } else if (stmt.D == 0 || stmt.D > 3) {
     return Fail(kUnknownStatement, text);
@@ -171,7 +172,7 @@ ExtendedReader::Step ExtendedReader::Word(const std::string& text) {
 }
 
 ExtendedReader::Step ExtendedReader::Operation(int d, const XWordStatement& stmt, TVec to,
-                                               const std::string& text) {
+                                               std::string_view text) {
   const TVec from = state_.Point;
   const TVec a{from.X + offset_.X, from.Y + offset_.Y};
   const TVec b{to.X + offset_.X, to.Y + offset_.Y};
@@ -281,8 +282,8 @@ void ExtendedReader::SetPolarity(bool clear) {
   sink_.Polarity(clear);
 }
 
-ExtendedReader::Step ExtendedReader::Parameters(const std::string& text) {
-  const std::string whole = "%" + text + "%";
+ExtendedReader::Step ExtendedReader::Parameters(std::string_view text) {
+  const std::string whole = "%" + std::string(text) + "%";
   // A macro's statements end in "*" too: the block is the whole inside.
   if (text.starts_with("AM")) {
     if (!apertures_.DefineMacro(text)) return Fail(kUnknownStatement, whole);
@@ -292,8 +293,7 @@ ExtendedReader::Step ExtendedReader::Parameters(const std::string& text) {
   while (start < text.size()) {
     const std::size_t star = text.find('*', start);
     if (star == std::string::npos) return Fail(kUnknownStatement, whole);
-    if (const Step s = Block(std::string_view(text).substr(start, star + 1 - start), whole); s != Step::Going)
-      return s;
+    if (const Step s = Block(text.substr(start, star + 1 - start), whole); s != Step::Going) return s;
     start = star + 1;
   }
   return Step::Going;
@@ -375,6 +375,7 @@ ExtendedReader::Step ExtendedReader::PlayStepRepeat() {
       state_ = blockStart_;
       state_.Clear = clearNow;
       SetPolarity(blockStart_.Clear);
+      if (state_.Aperture != nullptr) sink_.Select(state_.ApertureCode, *state_.Aperture);
       if (inRegion_) return Fail(kUnknownStatement, "G36");
       offset_ = {ix * stepX_, iy * stepY_};
       for (const auto& [kind, text] : block) {

@@ -71,14 +71,15 @@ class ExtendedReader {
     bool Clear = false;
     bool Incremental = false;
     const XAperture* Aperture = nullptr;
+    std::int16_t ApertureCode = 0;
     int LastOperation = -1;  // the D01, D02 or D03 in force for statements without one
   };
 
-  Step Execute(XToken kind, const std::string& text);
-  Step Word(const std::string& text);
-  Step Parameters(const std::string& text);
+  Step Execute(XToken kind, std::string_view text);
+  Step Word(std::string_view text);
+  Step Parameters(std::string_view text);
   Step Block(std::string_view block, const std::string& whole);
-  Step Operation(int d, const XWordStatement& stmt, TVec to, const std::string& text);
+  Step Operation(int d, const XWordStatement& stmt, TVec to, std::string_view text);
   bool ArcCentre(TVec from, TVec to, const XWordStatement& stmt, TVec& centre) const;
   void CloseContour();
   void SetPolarity(bool clear);
@@ -107,7 +108,6 @@ class ExtendedReader {
   GraphicsState blockStart_;
   bool ended_ = false;
 
-  std::string text_;
   std::string message_;
 };
 

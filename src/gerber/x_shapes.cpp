@@ -1,6 +1,7 @@
 #include "gerber/x_shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -90,13 +91,14 @@ Outline RegularPolygonOutline(double cx, double cy, double d, int n, double degr
 
 // Andrew's monotone chain over the eight corners, counter-clockwise.
 Outline SweptRectangle(TVec a, TVec b, double w, double h) {
-  std::vector<TVec> corners;
+  std::array<TVec, 8> corners;
+  std::size_t n = 0;
   for (TVec p : {a, b})
     for (double sx : {-0.5, 0.5})
-      for (double sy : {-0.5, 0.5}) corners.push_back({p.X + sx * w, p.Y + sy * h});
+      for (double sy : {-0.5, 0.5}) corners[n++] = {p.X + sx * w, p.Y + sy * h};
   std::sort(corners.begin(), corners.end(),
             [](TVec p, TVec q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); });
-  std::vector<TVec> hull(2 * corners.size());
+  std::array<TVec, 16> hull;
   std::size_t k = 0;
   for (const TVec& p : corners) {
     while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
@@ -106,8 +108,11 @@ Outline SweptRectangle(TVec a, TVec b, double w, double h) {
     while (k >= lower && Cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
     hull[k++] = corners[i];
   }
-  hull.resize(k - 1);
-  return PolygonOutline(hull);
+  Outline area{hull[0].X, hull[0].Y, {}};
+  area.Segments.reserve(k - 1);
+  for (std::size_t i = 1; i < k - 1; ++i) LineTo(area, hull[i].X, hull[i].Y);
+  LineTo(area, area.StartX, area.StartY);
+  return area;
 }
 
 void RotateOutline(Outline& area, double degrees) {

@@ -26,8 +26,30 @@ bool AppendSignificant(std::string& text, const char* p, const char* end) {
 
 }  // namespace
 
-XToken ExtendedTokenizer::Next(std::string& text) {
+XToken ExtendedTokenizer::Next(std::string_view& view) {
+  // The common statement: a word without blanks, whole in the buffer, after the line
+  // ends of the one before.
+  if (const std::string_view bytes = input_.Unread(); !bytes.empty()) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* p = begin;
+    while (p < end && IsBlank(*p)) ++p;
+    const char* q = p;
+    while (q < end && *q != '*' && *q != '%' && !IsBlank(*q)) ++q;
+    if (q < end && *q == '*' && p < end && *p != '%') {
+      view = std::string_view(p, static_cast<std::size_t>(q - p));
+      input_.Skip(static_cast<std::size_t>(q + 1 - begin));
+      return XToken::Word;
+    }
+  }
+  std::string& text = assembled_;
   text.clear();
+  const XToken kind = Assemble(text);
+  view = text;
+  return kind;
+}
+
+XToken ExtendedTokenizer::Assemble(std::string& text) {
   bool inBlock = false;
   for (std::string_view bytes = input_.Unread(); !bytes.empty(); bytes = input_.Unread()) {
     const char* const begin = bytes.data();

@@ -27,11 +27,16 @@ class ExtendedTokenizer {
  public:
   explicit ExtendedTokenizer(TStatementFile& input) : input_(input) {}
 
-  /// The next statement into Text. After Broken, Text holds its start.
-  XToken Next(std::string& text);
+  /// The next statement into Text: a view of the input buffer when the statement lies
+  /// whole in it without blanks (nearly every word statement), else of the tokenizer's
+  /// own copy; valid until the next call. After Broken, Text holds its start.
+  XToken Next(std::string_view& text);
 
  private:
+  XToken Assemble(std::string& text);
+
   TStatementFile& input_;
+  std::string assembled_;
 };
 
 /// Whether the first parameter block of Head (the file's first bytes) is a format

@@ -67,6 +67,18 @@ TEST_F(ExtendedBatchTest, DxfDrawingInsertsTheFilesPadsAndDrawsItsTrack) {
   EXPECT_EQ(dxf.Polylines[1].Layer, "UNTEN");
 }
 
+// A move with the exposure off ends a track: two tracks, not one joined across the gap.
+TEST_F(ExtendedBatchTest, DxfTracksEndAtEveryMove) {
+  work.Write("TRACKS.GBR",
+             "%FSLAX24Y24*%%MOMM*%%ADD10C,0.25*%D10*X0Y0D02*X100000Y0D01*X200000Y0D02*X300000Y0D01*"
+             "X300000Y100000D01*X0Y100000D03*X0Y200000D01*M02*");
+  const SubprocessResult result = Run({"/KG", "TRACKS.GBR"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Stdout << result.Stderr;
+  const DxfReport dxf = CheckDxf(work.File("TRACKS.DXF"));
+  ASSERT_TRUE(AuditClean(dxf)) << dxf.Json;
+  EXPECT_EQ(dxf.EntityLayers.at("UNTEN"), 3) << dxf.Json;
+}
+
 TEST_F(ExtendedBatchTest, BldFileHoldsTheFilesPadsAndTrack) {
   work.Write("PADS.GBR", kPads);
   const SubprocessResult result = Run({"/KD", "PADS.GBR"});

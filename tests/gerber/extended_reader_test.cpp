@@ -67,6 +67,10 @@ TEST_F(ExtendedReader, CoordinatesFollowTheFormatAndTheUnit) {
        "%FSLAX24Y24*%\r\n%MOMM*%\n%ADD10C,\r\n1*%\nD10*\r\nX1 0000Y0D03*\r\nM02*\r\n",
        {"FlashRound(1, 0, 1)"}},
       {"nothing after M02", kMm + "%ADD10C,1*%D10*X0Y0D03*M02*X1Y1D03*", {"FlashRound(0, 0, 1)"}},
+      {"an old header: several blocks in one, sequence digits, neutral image statements; M01 and M00",
+       "%FSLAN2X34Y34*MOMM*%%INBOARD*%%LNTOP*%%OFA0B0*%%SFA1B1*%%IPPOS*%%ASAXBY*%%MIA0B0*%%ADD10C,1*%"
+       "G54D10*G55X10000Y20000D03*M01*X0Y0D03*M00*X5Y5D03*",
+       {"FlashRound(1, 2, 1)", "FlashRound(0, 0, 1)"}},
   });
 }
 
@@ -238,6 +242,9 @@ TEST_F(ExtendedReader, StepAndRepeatPlaysItsBlockAtEveryOffset) {
              "%SRX1Y1I0J0*%X0Y0D03*M02*",
        {"FillRegion(0 0, L 1 0, L 0 1, L 0 0)", "DrawLine(0, 0, 1, 0, 1)",
         "FillRegion(0 2, L 1 2, L 0 3, L 0 2)", "DrawLine(0, 2, 1, 2, 1)", "FlashRound(0, 0, 1)"}},
+      {"every copy starts with the aperture of the block's start",
+       kMm + "%ADD10C,1*%%ADD11C,2*%D10*%SRX2Y1I5J0*%X0Y0D03*D11*X10000Y0D03*%SR*%M02*",
+       {"FlashRound(0, 0, 1)", "FlashRound(1, 0, 2)", "FlashRound(5, 0, 1)", "FlashRound(6, 0, 2)"}},
       {"closed by the program end",
        kMm + "%ADD10C,1*%D10*%SRX2Y1I1J0*%X0Y0D03*M02*",
        {"FlashRound(0, 0, 1)", "FlashRound(1, 0, 1)"}},
