@@ -149,14 +149,30 @@ class Expansion {
     return Add(values_[0], PolygonOutline(corners), rotation);
   }
 
-  // The ring between the two diameters with a cross of the gap's width cut out of it.
+  // The ring between the two diameters less a cross of the gap's width, as its four
+  // exposed quarters: a thermal exposes only them, it takes nothing away from the parts
+  // before it in the macro.
   bool Thermal(double cx, double cy, double outer, double inner, double gap, double rotation) {
     if (outer <= inner || inner < 0.0 || gap < 0.0 || gap >= outer) return false;
-    Add(1.0, CircleOutline(cx, cy, outer), rotation);
-    if (inner > 0.0) Add(0.0, CircleOutline(cx, cy, inner), rotation);
-    if (gap > 0.0) {
-      Add(0.0, RectangleOutline(cx, cy, outer * 1.01, gap), rotation);
-      Add(0.0, RectangleOutline(cx, cy, gap, outer * 1.01), rotation);
+    const double h = gap / 2, r = outer / 2, ri = inner / 2;
+    if (2 * h * h >= r * r) return true;  // the gap covers the whole ring
+    // The quarter above and right of the cross: the outer arc between the two sides of
+    // the gap, then the inner arc back, or the corner of the cross where the inner circle
+    // lies within the gap.
+    const double o = std::sqrt(r * r - h * h);
+    Outline quarter{o, h, {{h, o, true, 0.0, 0.0, false}}};
+    if (ri > h) {
+      const double i = std::sqrt(ri * ri - h * h);
+      quarter.Segments.push_back({h, i});
+      quarter.Segments.push_back({i, h, true, 0.0, 0.0, true});
+    } else {
+      quarter.Segments.push_back({h, h});
+    }
+    quarter.Segments.push_back({o, h});
+    for (int k = 0; k < 4; ++k) {
+      Outline area = quarter;
+      RotateOutline(area, 90.0 * k);
+      Add(1.0, PlacedOutline(area, 1.0, cx, cy), rotation);
     }
     return true;
   }

@@ -141,13 +141,20 @@ TEST_F(ExtendedReader, MacrosEvaluateVariablesExpressionsAndExposure) {
        kMm + "%AMDONUT*1,1,$1,0,0*1,0,$1-2x$2/4,0,0*1,1,0.5,-(1+1),0,90*%%ADD11DONUT,2X1*%D11*X0Y0D03*M02*",
        {"FlashComposite(0 0, D11 DONUT, +[1 0, A 1 0 c 0 0 ccw] -[0.75 0, A 0.75 0 c 0 0 ccw] +[0 -1.75, A 0 "
         "-1.75 c 0 -2 ccw])"}},
-      {"thermal: ring less a cross of the gap",
+      {"thermal: the ring's four quarters between the arms of the gap",
        kMm + "%AMTH*7,0,0,2,1,0.2,0*%%ADD12TH*%D12*X0Y0D03*M02*",
-       {"FlashComposite(0 0, D12 TH, +[1 0, A 1 0 c 0 0 ccw] -[0.5 0, A 0.5 0 c 0 0 ccw] -[-1.01 -0.1, L "
-        "1.01 "
-        "-0.1, L 1.01 0.1, L -1.01 0.1, L -1.01 -0.1] -[-0.1 -1.01, L 0.1 -1.01, L 0.1 1.01, L -0.1 1.01, L "
-        "-0.1 "
-        "-1.01])"}},
+       {"FlashComposite(0 0, D12 TH, +[0.994987 0.1, A 0.1 0.994987 c 0 0 ccw, L 0.1 0.489898, A 0.489898 "
+        "0.1 c 0 0 cw, L 0.994987 0.1] +[-0.1 0.994987, A -0.994987 0.1 c 0 0 ccw, L -0.489898 0.1, A -0.1 "
+        "0.489898 c 0 0 cw, L -0.1 0.994987] +[-0.994987 -0.1, A -0.1 -0.994987 c 0 0 ccw, L -0.1 -0.489898, "
+        "A -0.489898 -0.1 c 0 0 cw, L -0.994987 -0.1] +[0.1 -0.994987, A 0.994987 -0.1 c 0 0 ccw, L 0.489898 "
+        "-0.1, A 0.1 -0.489898 c 0 0 cw, L 0.1 -0.994987])"}},
+      // A thermal exposes its quarters only: it cuts nothing out of the disc before it.
+      {"thermal without a hole after a larger disc",
+       kMm + "%AMPAD*1,1,3,0,0*7,0,0,2,0,0.2,0*%%ADD12PAD*%D12*X0Y0D03*M02*",
+       {"FlashComposite(0 0, D12 PAD, +[1.5 0, A 1.5 0 c 0 0 ccw] +[0.994987 0.1, A 0.1 0.994987 c 0 0 ccw, "
+        "L 0.1 0.1, L 0.994987 0.1] +[-0.1 0.994987, A -0.994987 0.1 c 0 0 ccw, L -0.1 0.1, L -0.1 0.994987] "
+        "+[-0.994987 -0.1, A -0.1 -0.994987 c 0 0 ccw, L -0.1 -0.1, L -0.994987 -0.1] +[0.1 -0.994987, A "
+        "0.994987 -0.1 c 0 0 ccw, L 0.1 -0.1, L 0.1 -0.994987])"}},
       {"outline, polygon and vector line in inch",
        "%FSLAX24Y24*%%MOIN*%%AMSHAPES*4,1,3,0,0,1,0,0,1,0,0,0*5,1,3,0,0,2,0*20,1,0.1,0,0,1,0,0*%"
        "%ADD13SHAPES*%D13*X0Y0D03*M02*",

@@ -1,0 +1,162 @@
+// The CAD-style extended Gerber boards through the real program to PostScript, each page
+// rendered by Ghostscript and laid on gerbv's rendering of the same file at 1200 dpi:
+// every edge within two pixels, on the normal, the inverse and the mirrored page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_copy.h"
+#include "support/file_text.h"
+#include "support/gerbv.h"
+#include "support/ghostscript.h"
+#include "support/picture_compare.h"
+
+namespace kovran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDpi = 1200;
+
+/// gerbv's log without its complaints about attribute blocks (%TF, %TA, %TO, %TD): it
+/// passes over them, as the format wants a reader that does not use them to, but says
+/// "Unknown RS-274X extension found" for each, being older than the attributes.
+std::string WithoutAttributeWarnings(const std::string& log) {
+  std::istringstream lines(log);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    const bool attribute = line.find("Unknown RS-274X extension found %T") != std::string::npos;
+    if (!attribute && !line.empty()) kept += line + "\n";
+  }
+  return kept;
+}
+
+/// The program's copy with its prolog and the default settings; no D-code table and no
+/// TOOL file anywhere.
+class ExtendedPictures : public ProgramCopyTest {
+ protected:
+  ExtendedPictures() {
+    fs::copy_file(fs::path(KOVRAN_BINARY).parent_path() / "KOVRAN.PSP", install.File("KOVRAN.PSP"));
+  }
+
+  /// Copies the board of the set into the working directory.
+  void Board(const std::string& file) const {
+    fs::copy_file(fs::path(KOVRAN_SOURCE_DIR) / "tests" / "extended" / "boards" / file, work.File(file));
+  }
+
+  /// Converts the board to its page with `switches` and renders the page; the artwork
+  /// cut out of it.
+  ::testing::AssertionResult Page(const std::string& file, const std::vector<std::string>& switches,
+                                  Bitmap& page) const {
+    std::vector<std::string> args = switches;
+    args.push_back(file);
+    const SubprocessResult run = Run(args);
+    if (run.ExitCode != 0)
+      return ::testing::AssertionFailure() << file << ": exit " << run.ExitCode << run.Stdout << run.Stderr;
+    const std::string ps = work.File(fs::path(file).stem().string() + ".PS");
+    const GsResult gs = RenderPostScript(ps, kDpi);
+    if (!gs.Clean()) return ::testing::AssertionFailure() << file << ": " << gs.Log;
+    page = gs.Page.DarkPicture();
+    return ::testing::AssertionSuccess();
+  }
+
+  /// gerbv's picture of the board, from a copy that spells a negated variable as a
+  /// difference: gerbv reads a macro modifier "-$4" as "$4" (its expressions know no
+  /// unary minus on a variable), where the format's arithmetic negates it; "0-$4" it
+  /// reads right.
+  ::testing::AssertionResult Gerbv(const std::string& file, Bitmap& picture) const {
+    std::string text = ReadFile(work.File(file));
+    for (std::size_t at = text.find(",-$"); at != std::string::npos; at = text.find(",-$", at))
+      text.replace(at, 3, ",0-$");
+    const std::string path = work.File("gerbv-" + file);
+    work.Write("gerbv-" + file, text);
+    GerbvResult gerbv = RenderGerber(path, kDpi);
+    gerbv.Log = WithoutAttributeWarnings(gerbv.Log);
+    if (!gerbv.Clean()) return ::testing::AssertionFailure() << path << ": " << gerbv.Log;
+    picture = std::move(gerbv.Picture);
+    return ::testing::AssertionSuccess();
+  }
+};
+
+/// The picture turned over about a vertical axis, as the mirrored page shows the film.
+Bitmap MirroredLeftToRight(const Bitmap& picture) {
+  Bitmap mirrored = Bitmap::Light(picture.Width, picture.Height, picture.Dpi);
+  for (int y = 0; y < picture.Height; ++y)
+    for (int x = 0; x < picture.Width; ++x) mirrored.Set(picture.Width - 1 - x, y, picture.DarkAt(x, y));
+  return mirrored;
+}
+
+struct SetBoard {
+  const char* file;
+  const char* holds;
+};
+
+// Every board of tests/extended/make-boards; a new board there needs its row here.
+const SetBoard kSet[] = {
+    {"copper-top-mm.gbr",
+     "mm, leading zeros omitted: a zone with clear cut-outs and a clear track, thermals, "
+     "rounded-rectangle outline macros, C/R/O pads, tracks and an arc"},
+    {"panel-inch.gbr",
+     "inch, trailing zeros omitted: a board stepped 2 x 2 with a zone, centre-line "
+     "rounded rectangles, an obround, a polygon with a hole, a thermal and a circle with a hole"},
+    {"clear-mm.gbr",
+     "mm, trailing zeros omitted: a plane with clear regions (one with an arc), a clear "
+     "track and a dark island and pads drawn inside the windows"},
+};
+
+TEST_F(ExtendedPictures, TheSetIsTheTable) {
+  std::vector<std::string> files;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(KOVRAN_SOURCE_DIR) / "tests" / "extended" / "boards"))
+    files.push_back(entry.path().filename().string());
+  std::vector<std::string> rows;
+  for (const SetBoard& board : kSet) rows.push_back(board.file);
+  std::sort(files.begin(), files.end());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(files, rows);
+}
+
+TEST_F(ExtendedPictures, EachPageMatchesGerbvEdgeForEdge) {
+  for (const SetBoard& board : kSet) {
+    SCOPED_TRACE(std::string(board.file) + " (" + board.holds + ")");
+    Board(board.file);
+    Bitmap page;
+    Bitmap gerbv;
+    ASSERT_TRUE(Page(board.file, {"/KP"}, page));
+    ASSERT_TRUE(Gerbv(board.file, gerbv));
+    EXPECT_TRUE(EdgesWithin(page, gerbv,
+                            {.NameA = "Ghostscript",
+                             .NameB = "gerbv",
+                             .DiffPng = ::testing::TempDir() + "kovran-diff-" + board.file + ".png"}));
+  }
+}
+
+// The inverse page: the artwork light in a dark box around the board; what is light on
+// it is what gerbv draws.
+TEST_F(ExtendedPictures, TheInversePageShowsTheArtworkInTheLight) {
+  Board("copper-top-mm.gbr");
+  Bitmap page;
+  Bitmap gerbv;
+  ASSERT_TRUE(Page("copper-top-mm.gbr", {"/KP", "/I+", "/S-"}, page));
+  ASSERT_TRUE(Gerbv("copper-top-mm.gbr", gerbv));
+  EXPECT_TRUE(EdgesWithin(page, gerbv, {.InverseA = true, .NameA = "Ghostscript inverse", .NameB = "gerbv"}));
+}
+
+TEST_F(ExtendedPictures, TheMirroredPageIsGerbvsPictureTurnedOver) {
+  Board("clear-mm.gbr");
+  Bitmap page;
+  Bitmap gerbv;
+  ASSERT_TRUE(Page("clear-mm.gbr", {"/KP", "/I-", "/S+"}, page));
+  ASSERT_TRUE(Gerbv("clear-mm.gbr", gerbv));
+  EXPECT_TRUE(
+      EdgesWithin(page, MirroredLeftToRight(gerbv), {.NameA = "Ghostscript mirrored", .NameB = "gerbv"}));
+  // Not a picture that reads the same either way round.
+  EXPECT_FALSE(ComparePictures(page, gerbv).Passed());
+}
+
+}  // namespace
+}  // namespace kovran::test
