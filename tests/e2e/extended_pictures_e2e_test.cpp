@@ -82,6 +82,28 @@ class ExtendedPictures : public ProgramCopyTest {
   }
 };
 
+/// The options with B laid on A where the two agree best: the two canvases share no
+/// origin, and the centres of the dark boxes place B only to the nearest pixel, so the
+/// places within a pixel of it are tried too (gerbv puts flashes on whole pixels, the
+/// page has coordinates of 1/2000 inch, 0.6 pixel here).
+PictureCompareOptions Registered(const Bitmap& a, const Bitmap& b, PictureCompareOptions options) {
+  const PictureComparison centred = ComparePictures(a, b, options);
+  if (!centred.Problem.empty()) return options;
+  PictureCompareOptions best = options;
+  long fewest = -1;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      PictureCompareOptions tried = options;
+      tried.Offset = PixelOffset{centred.Shift.X + dx, centred.Shift.Y + dy};
+      const PictureComparison c = ComparePictures(a, b, tried);
+      if (fewest < 0 || c.StrayA + c.StrayB < fewest) {
+        fewest = c.StrayA + c.StrayB;
+        best = tried;
+      }
+    }
+  return best;
+}
+
 /// The picture turned over about a vertical axis, as the mirrored page shows the film.
 Bitmap MirroredLeftToRight(const Bitmap& picture) {
   Bitmap mirrored = Bitmap::Light(picture.Width, picture.Height, picture.Dpi);
@@ -128,10 +150,11 @@ TEST_F(ExtendedPictures, EachPageMatchesGerbvEdgeForEdge) {
     Bitmap gerbv;
     ASSERT_TRUE(Page(board.file, {"/KP"}, page));
     ASSERT_TRUE(Gerbv(board.file, gerbv));
-    EXPECT_TRUE(EdgesWithin(page, gerbv,
-                            {.NameA = "Ghostscript",
-                             .NameB = "gerbv",
-                             .DiffPng = ::testing::TempDir() + "kovran-diff-" + board.file + ".png"}));
+    const PictureCompareOptions options = {
+        .NameA = "Ghostscript",
+        .NameB = "gerbv",
+        .DiffPng = ::testing::TempDir() + "kovran-diff-" + board.file + ".png"};
+    EXPECT_TRUE(EdgesWithin(page, gerbv, Registered(page, gerbv, options)));
   }
 }
 
@@ -143,7 +166,9 @@ TEST_F(ExtendedPictures, TheInversePageShowsTheArtworkInTheLight) {
   Bitmap gerbv;
   ASSERT_TRUE(Page("copper-top-mm.gbr", {"/KP", "/I+", "/S-"}, page));
   ASSERT_TRUE(Gerbv("copper-top-mm.gbr", gerbv));
-  EXPECT_TRUE(EdgesWithin(page, gerbv, {.InverseA = true, .NameA = "Ghostscript inverse", .NameB = "gerbv"}));
+  EXPECT_TRUE(EdgesWithin(
+      page, gerbv,
+      Registered(page, gerbv, {.InverseA = true, .NameA = "Ghostscript inverse", .NameB = "gerbv"})));
 }
 
 TEST_F(ExtendedPictures, TheMirroredPageIsGerbvsPictureTurnedOver) {
