@@ -1,0 +1,101 @@
+// The CAD-style extended Gerber boards of tests/extended converted whole to DXF and to
+// BLD: each drawing passes ezdxf's audit and each BLD file reads back, with its composite
+// apertures as blocks and pads, and the progress window saying once what the format
+// cannot hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bld_fixture.h"
+#include "dxf_fixture.h"
+#include "support/ezdxf_check.h"
+#include "support/file_text.h"
+
+namespace kovran::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SetBoard(const std::string& file) {
+  return ReadFile((fs::path(KOVRAN_SOURCE_DIR) / "tests" / "extended" / "boards" / file).string());
+}
+
+/// Every text the newest progress window showed on row 9.
+std::vector<std::string> Row9(const ScriptedUI& ui) {
+  std::vector<std::string> texts;
+  for (const ScriptedUI::WrittenText& t : ui.Windows.back()->Texts)
+    if (t.Y == 9) texts.push_back(t.Text);
+  return texts;
+}
+
+std::vector<std::string> Said(const char* text) {
+  return text[0] ? std::vector<std::string>{text} : std::vector<std::string>{};
+}
+
+struct BoardCase {
+  const char* file;
+  /// The blocks of its composite apertures (macros, holes, polygons) in the DXF.
+  std::set<std::string> blocks;
+  const char* dxfLeftOut;  // row 9 of the DXF conversion ("" nothing)
+  const char* bldLeftOut;  // row 9 of the BLD conversion
+};
+
+const BoardCase kBoards[] = {
+    // A zone with clear cut-outs, thermals and rounded-rectangle macro pads.
+    {"copper-top-mm.gbr",
+     {"D12", "D16"},
+     "Weggelassen: klare Polarität",
+     "Weggelassen: Füllungen, klare Polarität"},
+    // Stepped 2 x 2: a zone, centre-line rounded rectangles, a polygon and a circle with
+    // holes, a thermal; all dark. The polygon's hole is no circle a pad could hold.
+    {"panel-inch.gbr", {"D11", "D13", "D14", "D15"}, "", "Weggelassen: Füllungen, Aussparungen"},
+    // A plane with clear windows, one with an arc, and dark objects inside them.
+    {"clear-mm.gbr", {}, "Weggelassen: klare Polarität", "Weggelassen: Füllungen, klare Polarität"},
+};
+
+using ExtendedBoardsDxf = DxfTest;
+
+TEST_F(ExtendedBoardsDxf, EachBoardPassesTheAuditWithItsPadBlocksAndSaysWhatItLeftOut) {
+  for (const BoardCase& board : kBoards) {
+    SCOPED_TRACE(board.file);
+    dir_.Write("BOARD.GBR", SetBoard(board.file));
+    TDxfConverter dxf(" Konvertiere Gerber-Daten ", dir_.File("BOARD.GBR"));
+    dxf.Convert();
+    ASSERT_FALSE(dxf.Aborted());
+    const DxfReport report = CheckDxf(OutputPath("BOARD.DXF"));
+    ASSERT_TRUE(AuditClean(report)) << report.Json;
+    std::set<std::string> blocks;
+    for (const auto& [name, entities] : report.Blocks)
+      if (name.starts_with("D")) blocks.insert(name);
+    EXPECT_EQ(blocks, board.blocks) << report.Json;
+    std::set<std::string> inserted;
+    for (const DxfInsertSeen& insert : report.Inserts)
+      if (insert.Name.starts_with("D")) inserted.insert(insert.Name);
+    EXPECT_EQ(inserted, board.blocks);
+    // Every board has a zone: a closed outline filled with SOLIDs.
+    EXPECT_GT(report.SolidArea.at("*MODEL"), 1.0) << report.Json;
+    EXPECT_EQ(Row9(ui_), Said(board.dxfLeftOut));
+  }
+}
+
+using ExtendedBoardsBld = BldTest;
+
+TEST_F(ExtendedBoardsBld, EachBoardReadsBackAndSaysOnceWhatItLeftOut) {
+  for (const BoardCase& board : kBoards) {
+    SCOPED_TRACE(board.file);
+    dir_.Write("BOARD.GBR", SetBoard(board.file));
+    TBldConverter bld(" Konvertiere Gerber-Daten ", dir_.File("BOARD.GBR"));
+    bld.Convert();
+    ASSERT_FALSE(bld.Aborted());
+    const BldFile file = Output();
+    EXPECT_EQ(file.Problem, "");
+    EXPECT_GT(file.Items.size(), 10u) << DumpItems(file);
+    EXPECT_EQ(Row9(ui_), Said(board.bldLeftOut));
+  }
+}
+
+}  // namespace
+}  // namespace kovran::test
