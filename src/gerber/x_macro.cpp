@@ -155,8 +155,9 @@ class Expansion {
     Add(1.0, CircleOutline(cx, cy, outer), rotation);
     if (inner > 0.0) Add(0.0, CircleOutline(cx, cy, inner), rotation);
     if (gap > 0.0) {
-      Add(0.0, RectangleOutline(cx, cy, outer * 1.01, gap), rotation);
-      Add(0.0, RectangleOutline(cx, cy, gap, outer * 1.01), rotation);
+      // Twice the diameter long, so that rounding at the ring's edge leaves no sliver.
+      Add(0.0, RectangleOutline(cx, cy, outer * 2, gap), rotation);
+      Add(0.0, RectangleOutline(cx, cy, gap, outer * 2), rotation);
     }
     return true;
   }

@@ -143,11 +143,9 @@ TEST_F(ExtendedReader, MacrosEvaluateVariablesExpressionsAndExposure) {
         "-1.75 c 0 -2 ccw])"}},
       {"thermal: ring less a cross of the gap",
        kMm + "%AMTH*7,0,0,2,1,0.2,0*%%ADD12TH*%D12*X0Y0D03*M02*",
-       {"FlashComposite(0 0, D12 TH, +[1 0, A 1 0 c 0 0 ccw] -[0.5 0, A 0.5 0 c 0 0 ccw] -[-1.01 -0.1, L "
-        "1.01 "
-        "-0.1, L 1.01 0.1, L -1.01 0.1, L -1.01 -0.1] -[-0.1 -1.01, L 0.1 -1.01, L 0.1 1.01, L -0.1 1.01, L "
-        "-0.1 "
-        "-1.01])"}},
+       {"FlashComposite(0 0, D12 TH, +[1 0, A 1 0 c 0 0 ccw] -[0.5 0, A 0.5 0 c 0 0 ccw] "
+        "-[-2 -0.1, L 2 -0.1, L 2 0.1, L -2 0.1, L -2 -0.1] -[-0.1 -2, L 0.1 -2, L 0.1 2, L -0.1 2, L -0.1 "
+        "-2])"}},
       {"outline, polygon and vector line in inch",
        "%FSLAX24Y24*%%MOIN*%%AMSHAPES*4,1,3,0,0,1,0,0,1,0,0,0*5,1,3,0,0,2,0*20,1,0.1,0,0,1,0,0*%"
        "%ADD13SHAPES*%D13*X0Y0D03*M02*",
