@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "program_copy.h"
-#include "support/file_text.h"
 #include "support/gerbv.h"
 #include "support/ghostscript.h"
 #include "support/picture_compare.h"
@@ -64,16 +63,10 @@ class ExtendedPictures : public ProgramCopyTest {
     return ::testing::AssertionSuccess();
   }
 
-  /// gerbv's picture of the board, from a copy that spells a negated variable as a
-  /// difference: gerbv reads a macro modifier "-$4" as "$4" (its expressions know no
-  /// unary minus on a variable), where the format's arithmetic negates it; "0-$4" it
-  /// reads right.
+  /// gerbv's picture of the board. (gerbv reads a macro modifier "-$4" as "$4", where
+  /// the format's arithmetic negates it: the set writes "0-$4".)
   ::testing::AssertionResult Gerbv(const std::string& file, Bitmap& picture) const {
-    std::string text = ReadFile(work.File(file));
-    for (std::size_t at = text.find(",-$"); at != std::string::npos; at = text.find(",-$", at))
-      text.replace(at, 3, ",0-$");
-    const std::string path = work.File("gerbv-" + file);
-    work.Write("gerbv-" + file, text);
+    const std::string path = work.File(file);
     GerbvResult gerbv = RenderGerber(path, kDpi);
     gerbv.Log = WithoutAttributeWarnings(gerbv.Log);
     if (!gerbv.Clean()) return ::testing::AssertionFailure() << path << ": " << gerbv.Log;
