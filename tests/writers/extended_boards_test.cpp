@@ -39,21 +39,33 @@ struct BoardCase {
   const char* file;
   /// The blocks of its composite apertures (macros, holes, polygons) in the DXF.
   std::set<std::string> blocks;
+  double zoneArea;         // mm²: the dark regions, filled with SOLIDs in model space
   const char* dxfLeftOut;  // row 9 of the DXF conversion ("" nothing)
   const char* bldLeftOut;  // row 9 of the BLD conversion
 };
 
 const BoardCase kBoards[] = {
-    // A zone with clear cut-outs, thermals and rounded-rectangle macro pads.
+    // A zone of 26 x 10 and 16 x 4 mm with clear cut-outs, thermals and rounded-rectangle macro pads.
     {"copper-top-mm.gbr",
      {"D12", "D16"},
+     26 * 10 + 16 * 4,
      "Weggelassen: klare Polarität",
      "Weggelassen: Füllungen, klare Polarität"},
-    // Stepped 2 x 2: a zone, centre-line rounded rectangles, a polygon and a circle with
+    // Stepped 2 x 2: a zone of 0.5 x 0.1 inch, centre-line rounded rectangles, a polygon and a circle with
     // holes, a thermal; all dark. The polygon's hole is no circle a pad could hold.
-    {"panel-inch.gbr", {"D11", "D13", "D14", "D15"}, "", "Weggelassen: Füllungen, Aussparungen"},
-    // A plane with clear windows, one with an arc, and dark objects inside them.
-    {"clear-mm.gbr", {}, "Weggelassen: klare Polarität", "Weggelassen: Füllungen, klare Polarität"},
+    {"panel-inch.gbr",
+     {"D11", "D13", "D14", "D15"},
+     4 * 0.5 * 0.1 * 25.4 * 25.4,
+     "",
+     "Weggelassen: Füllungen, Aussparungen"},
+    // A plane of 20 x 15 mm with clear windows, one with an arc, and inside them a dark
+    // island of 2 x 2 mm, a pad and a 1 x 0.6 mm rectangle drawn 2 mm up and across: the
+    // area it sweeps is a region too.
+    {"clear-mm.gbr",
+     {},
+     20 * 15 + 2 * 2 + (1.0 * 0.6 + 2 * 0.6 + 2 * 1.0),
+     "Weggelassen: klare Polarität",
+     "Weggelassen: Füllungen, klare Polarität"},
 };
 
 using ExtendedBoardsDxf = DxfTest;
@@ -75,8 +87,8 @@ TEST_F(ExtendedBoardsDxf, EachBoardPassesTheAuditWithItsPadBlocksAndSaysWhatItLe
     for (const DxfInsertSeen& insert : report.Inserts)
       if (insert.Name.starts_with("D")) inserted.insert(insert.Name);
     EXPECT_EQ(inserted, board.blocks);
-    // Every board has a zone: a closed outline filled with SOLIDs.
-    EXPECT_GT(report.SolidArea.at("*MODEL"), 1.0) << report.Json;
+    // The zones of every copy, the clear windows in them left out.
+    EXPECT_NEAR(report.SolidArea.at("*MODEL"), board.zoneArea, 1e-3) << report.Json;
     EXPECT_EQ(Row9(ui_), Said(board.dxfLeftOut));
   }
 }
