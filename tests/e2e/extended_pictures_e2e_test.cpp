@@ -151,6 +151,20 @@ TEST_F(ExtendedPictures, EachPageMatchesGerbvEdgeForEdge) {
   }
 }
 
+// Thermals as CAD programs also write them: turned by 45 degrees, and in a macro after a
+// disc, which they leave whole (a thermal exposes its ring's quarters, it clears nothing).
+TEST_F(ExtendedPictures, ThermalsTurnedAndOverADiscMatchGerbv) {
+  work.Write("thermals.gbr",
+             "%FSLAX46Y46*%\n%MOMM*%\n%AMPADTH*\n1,1,3,0,0*\n7,0,0,2.4,1.8,0.4,45*%\n"
+             "%AMTH45*\n7,0,0,2.4,1.8,0.4,45*%\n%ADD10PADTH*%\n%ADD11TH45*%\n"
+             "D10*\nX0Y0D03*\nD11*\nX5000000Y0D03*\nX5000000Y5000000D03*\nM02*\n");
+  Bitmap page;
+  Bitmap gerbv;
+  ASSERT_TRUE(Page("thermals.gbr", {"/KP"}, page));
+  ASSERT_TRUE(Gerbv("thermals.gbr", gerbv));
+  EXPECT_TRUE(EdgesWithin(page, gerbv, Registered(page, gerbv, {.NameA = "Ghostscript", .NameB = "gerbv"})));
+}
+
 // The inverse page: the artwork light in a dark box around the board; what is light on
 // it is what gerbv draws.
 TEST_F(ExtendedPictures, TheInversePageShowsTheArtworkInTheLight) {
