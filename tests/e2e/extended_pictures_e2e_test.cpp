@@ -165,6 +165,23 @@ TEST_F(ExtendedPictures, ThermalsTurnedAndOverADiscMatchGerbv) {
   EXPECT_TRUE(EdgesWithin(page, gerbv, Registered(page, gerbv, {.NameA = "Ghostscript", .NameB = "gerbv"})));
 }
 
+// What the set does not write: incremental coordinates in inch with leading zeros left
+// out, single-quadrant arcs, a pad with a hole over a rectangle, a region after them.
+TEST_F(ExtendedPictures, IncrementalCoordinatesAndSingleQuadrantArcsMatchGerbv) {
+  work.Write("incremental.gbr",
+             "%FSLIX24Y24*%\n%MOIN*%\n%ADD10C,0.010*%\n%ADD11R,0.060X0.040*%\n%ADD12C,0.050X0.020*%\n"
+             "D10*\nX1000Y1000D02*\nX5000Y0D01*\nX0Y3000D01*\n"
+             "G74*\nG03X-2000Y2000I2000J0D01*\nG01*\nX-3000Y0D01*\n"
+             "D11*\nX0Y-2000D03*\nX2000Y0D03*\nD12*\nX500Y0D03*\n"
+             "G75*\nD10*\nX5000Y0D02*\nG02X0Y2000I0J1000D01*\nG01*\n"
+             "G36*\nX-500Y-4000D02*\nX1000Y0D01*\nX0Y1000D01*\nX-1000Y0D01*\nX0Y-1000D01*\nG37*\nM02*\n");
+  Bitmap page;
+  Bitmap gerbv;
+  ASSERT_TRUE(Page("incremental.gbr", {"/KP"}, page));
+  ASSERT_TRUE(Gerbv("incremental.gbr", gerbv));
+  EXPECT_TRUE(EdgesWithin(page, gerbv, Registered(page, gerbv, {.NameA = "Ghostscript", .NameB = "gerbv"})));
+}
+
 // The inverse page: the artwork light in a dark box around the board; what is light on
 // it is what gerbv draws.
 TEST_F(ExtendedPictures, TheInversePageShowsTheArtworkInTheLight) {
