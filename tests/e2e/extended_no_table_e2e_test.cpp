@@ -51,8 +51,11 @@ TEST_F(ExtendedWithoutTable, EachOutputIsWrittenWithoutTheToolFileOrATable) {
   struct Kind {
     const char* sw;
     const char* output;
+    const char* leftOut;  // what its window says it could not hold
   };
-  for (const Kind& kind : {Kind{"/KP", "COPPER.PS"}, Kind{"/KG", "COPPER.DXF"}, Kind{"/KD", "COPPER.BLD"}}) {
+  for (const Kind& kind :
+       {Kind{"/KP", "COPPER.PS", ""}, Kind{"/KG", "COPPER.DXF", "Weggelassen: klare Polarität"},
+        Kind{"/KD", "COPPER.BLD", "Weggelassen: Füllungen, klare Polarität"}}) {
     SCOPED_TRACE(kind.sw);
     args = kToolSwitches;
     args.push_back(kind.sw);
@@ -60,6 +63,9 @@ TEST_F(ExtendedWithoutTable, EachOutputIsWrittenWithoutTheToolFileOrATable) {
     const SubprocessResult run = Run(args);
     ASSERT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
     EXPECT_EQ(run.Stdout.find("Fehler"), std::string::npos) << run.Stdout;
+    // The progress window's rows, as the program shows them without a terminal.
+    EXPECT_EQ(run.Stderr.find("Weggelassen") != std::string::npos, kind.leftOut[0] != 0) << run.Stderr;
+    EXPECT_NE(run.Stderr.find(kind.leftOut), std::string::npos) << run.Stderr;
     EXPECT_EQ(Files(work), (std::set<std::string>{"COPPER.GBR", kind.output}));
     EXPECT_EQ(Files(install), installed);
     const std::string output = work.File(kind.output);
