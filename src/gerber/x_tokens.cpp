@@ -1,6 +1,7 @@
 #include "gerber/x_tokens.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -11,6 +12,15 @@ namespace kovran {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The bytes inside a word statement without blanks: one lookup per byte, where three
+// comparisons showed in the profile.
+constexpr std::array<bool, 256> kPlainWordByte = [] {
+  std::array<bool, 256> plain{};
+  plain.fill(true);
+  for (char c : {'*', '%', ' ', '\t', '\r', '\n'}) plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
 
 // Appends Bytes without blanks, up to the limit; false when the statement outgrew it.
 bool AppendSignificant(std::string& text, const char* p, const char* end) {
@@ -35,7 +45,7 @@ XToken ExtendedTokenizer::Next(std::string_view& view) {
     const char* p = begin;
     while (p < end && IsBlank(*p)) ++p;
     const char* q = p;
-    while (q < end && *q != '*' && *q != '%' && !IsBlank(*q)) ++q;
+    while (q < end && kPlainWordByte[static_cast<unsigned char>(*q)]) ++q;
     if (q < end && *q == '*' && p < end && *p != '%') {
       view = std::string_view(p, static_cast<std::size_t>(q - p));
       input_.Skip(static_cast<std::size_t>(q + 1 - begin));
