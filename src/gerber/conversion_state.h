@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "apertures/aperture_table.h"
 #include "apertures/fixed_apertures.h"
@@ -34,6 +35,7 @@ struct TConversionTables {
   std::unique_ptr<TApertureTable> UsedApertures;  // the D-codes the file uses, as edited
   std::unique_ptr<TApertureTable> Apertures;      // the full table
   bool AllDefined = true;                         // every used D-code has a defined aperture
+  std::string Source;                             // the TOOL or table file the apertures came from
   FixedApertures Fixed;                           // of an extended file: the used apertures no record holds
 };
 

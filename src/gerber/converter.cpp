@@ -13,6 +13,7 @@
 #include "files/file_messages.h"
 #include "files/statement_file.h"
 #include "gerber/conversion_driver.h"
+#include "gerber/drawing_chunks.h"
 #include "gerber/x_tokens.h"
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
@@ -93,6 +94,16 @@ bool TConverter::OutputIsInput(std::string_view outputName) {
 
 void TConverter::CheckAbort() { CheckAbortBase(); }
 
+void TConverter::CheckAbortTimes(std::uint64_t calls) {
+  if (calls == 0) return;
+  CheckAbortBaseTimes(calls - 1);
+  CheckAbort();
+}
+
+std::unique_ptr<ChunkDrawing> TConverter::NewChunkDrawing() const { return nullptr; }
+
+void TConverter::WriteChunk(const ChunkDrawing& /*chunk*/) {}
+
 void TConverter::CheckAbortBase() {
   aborted_ = aborted_ || Input->Failed() || window_->ConfirmAbort(kAbortPollEvery);
 }
@@ -119,8 +130,12 @@ TApertureInForce TConverter::SelectApertureInForce(std::int16_t dCode) {
   return aperture;
 }
 
+bool SquareShape(const TApertureInForce& aperture) {
+  return aperture.Shape == static_cast<std::int16_t>(ApertureShape::Square);
+}
+
 void TConverter::UseApertureInForce(const TApertureInForce& aperture) {
-  squareAperture_ = aperture.Shape == static_cast<std::int16_t>(ApertureShape::Square);
+  squareAperture_ = SquareShape(aperture);
   apertureWidth_ = aperture.Width;
 }
 

@@ -31,6 +31,11 @@ struct TApertureInForce {
   std::int16_t Shape = 0;  // the record's shape code (any value; unknown ones flash round)
 };
 
+/// The aperture is square: its lines are lengthened to cover the square at each end.
+bool SquareShape(const TApertureInForce& aperture);
+
+class ChunkDrawing;
+
 /// A writer is a descendant that sets its TOutputScale in its constructor (and its
 /// offsets before it draws), implements the primitives (PrimitiveWriter) and
 /// ConvertSteps, and adds its output file's failure in CheckAbort. Angles are radians,
@@ -66,6 +71,16 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   /// Once per statement of a drawing pass. Base: CheckAbortBase; a writer adds its
   /// output file's Failed.
   virtual void CheckAbort();
+  /// The same as Calls calls of CheckAbort, for statements a helper thread drew.
+  void CheckAbortTimes(std::uint64_t calls);
+
+  /// A writer that can draw parts of a large file on other threads gives a drawing of
+  /// its own for each (called on those threads, so it may read only what does not
+  /// change during a pass); the drawing pass then hands their bytes to WriteChunk in
+  /// file order, on this thread, in place of the primitives. Base: none, every
+  /// statement is drawn here.
+  virtual std::unique_ptr<ChunkDrawing> NewChunkDrawing() const;
+  virtual void WriteChunk(const ChunkDrawing& chunk);
 
   /// Aborted := Aborted or the input's Failed or the user's confirmed abort (polled on
   /// every 50th call).

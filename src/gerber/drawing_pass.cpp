@@ -1,16 +1,29 @@
 // The drawing pass: the file read again from its start, every statement turned into
-// output by the writer's drawing rules, in output units.
+// output by the writer's drawing rules, in output units. A large file whose writer
+// draws chunks on other threads is drawn so between the cuts the extent pass noted:
+// the pass takes each chunk's bytes once it has checked the state the chunk assumed
+// against its own, and draws every statement itself where they differ.
 #include "gerber/drawing_pass.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "files/statement_file.h"
 #include "gerber/conversion_driver.h"
 #include "gerber/dcode_table.h"
+#include "gerber/drawing_chunks.h"
+#include "gerber/extent_chunks.h"
 #include "gerber/gerber_pass.h"
 #include "ui/progress_window.h"
 
 namespace kovran {
 
 namespace {
+
+// Chunks in a row that the pass had to draw itself, after which it draws the rest of
+// the file alone: on such a file the chunks' threads only take processors from it.
+constexpr int kMissesBeforeGivingUp = 16;
 
 class DrawingReading : public GerberPass {
  public:
@@ -34,6 +47,51 @@ class DrawingReading : public GerberPass {
     c.SetSquareAperture(false);
   }
 
+  /// The whole file: its lead and then the chunks between Cuts when there are any and
+  /// the writer draws chunks, otherwise in one go.
+  void ReadFile(const DrawingCuts* cuts) {
+    TConverter& c = converter_;
+    if (cuts == nullptr || cuts->Cuts.empty() || c.ExtendedGerber() || c.Aborted() ||
+        c.Input->Position() != 0) {
+      Run();
+      return;
+    }
+    std::vector<DrawingCut> starts;
+    std::vector<std::uint64_t> bounds;
+    bool absolute = false;
+    for (const DrawingCut& cut : cuts->Cuts) {
+      if (cut.Offset >= cuts->DataEnd) break;
+      starts.push_back(cut);
+      bounds.push_back(cut.Offset);
+      absolute = absolute || !cut.Incremental;
+    }
+    bounds.push_back(cuts->DataEnd);
+    // A chunk that starts in incremental coordinates finds no state its start no longer
+    // changes until it meets absolute ones: when no chunk does, none is drawn.
+    const std::unique_ptr<ChunkDrawing> probe = absolute ? c.NewChunkDrawing() : nullptr;
+    if (probe == nullptr) {
+      Run();
+      return;
+    }
+    if (!Run(bounds.front())) return;
+    LookUp(cuts->Codes);
+    {
+      DrawingChunks chunks({c.Input->Descriptor(), std::move(starts), cuts->DataEnd, interpreter_.Snapshot(),
+                            interpreter_.Frame(), c.Options().FlashNFly, mode_, &apertures_,
+                            [&c] { return c.NewChunkDrawing(); }},
+                           ChunkThreads(cuts->Threads));
+      int misses = 0;
+      for (std::size_t k = 0; k < chunks.Count() && misses < kMissesBeforeGivingUp; ++k) {
+        bool taken = false;
+        const bool goesOn = TakeChunk(chunks.Wait(k), bounds[k + 1], taken);
+        chunks.Release(k);
+        if (!goesOn) return;
+        misses = taken ? 0 : misses + 1;
+      }
+    }       // the chunks not taken are cancelled
+    Run();  // the rest, or only the end of the data: the empty statement that ends every reading
+  }
+
  protected:
   void PollAbort() override { converter_.CheckAbort(); }
 
@@ -46,6 +104,7 @@ class DrawingReading : public GerberPass {
 
   // UsedApertures does not change while the file is drawn.
   void SelectAperture(std::int16_t dCode) override {
+    code_ = dCode;
     if (const TApertureInForce* known = inForce_.Find(dCode)) {
       aperture_ = *known;
       converter_.UseApertureInForce(aperture_);
@@ -62,60 +121,98 @@ class DrawingReading : public GerberPass {
   void FlashRule() override { rules_.Flash(aperture_); }
 
  private:
+  /// The chunks' table: every code the file selects, looked up as a select here does;
+  /// the aperture in force here is left as it was.
+  void LookUp(const std::vector<std::int16_t>& codes) {
+    for (const std::int16_t code : codes) apertures_.Add(code, converter_.SelectApertureInForce(code));
+    if (code_ == kNoSelect) {
+      converter_.ResetApertureInForce();
+    } else {
+      converter_.UseApertureInForce(aperture_);
+    }
+  }
+
+  /// Draws the statements before the chunk's drawing holds itself, and takes the
+  /// drawing (Taken) when the state there is the one it assumed; otherwise draws the
+  /// whole chunk. Returns whether the reading goes on after the chunk (which ends at
+  /// End).
+  bool TakeChunk(const DrawingChunkResult& chunk, std::uint64_t end, bool& taken) {
+    TConverter& c = converter_;
+    if (!chunk.Usable) return Run(end);
+    if (!Run(chunk.ExactFrom)) return false;
+    if (c.Input->Position() != chunk.ExactFrom || interpreter_.Snapshot() != chunk.StartState ||
+        code_ != chunk.StartCode)
+      return Run(end);
+
+    // The chunk's statements as the one reading takes them: indicator and abort test
+    // first; an abort leaves the output as it was before the chunk.
+    c.Window().SpinTimes(kIndicatorX, kIndicatorY, 1, kIndicatorEvery, chunk.Statements);
+    c.CheckAbortTimes(chunk.Statements);
+    if (c.Aborted()) return false;
+    c.WriteChunk(*chunk.Drawing);
+    taken = true;
+    interpreter_.Restore(chunk.EndState);
+    if (chunk.EndCode != code_) {
+      code_ = chunk.EndCode;
+      aperture_ = *apertures_.Find(code_);
+      c.UseApertureInForce(aperture_);
+    }
+    if (chunk.StoppedBy != DrawingChunkResult::Stop::Bound) {
+      Finish();
+      return false;
+    }
+    c.Input->SeekTo(end);
+    return !Ended();
+  }
+
   std::uint8_t mode_;
   DrawingRules& rules_;
-  TApertureInForce aperture_;             // before the first select: width 0.1 (output units), round
-  DCodeTable<TApertureInForce> inForce_;  // this pass's lookups in UsedApertures
-};
-
-/// Every straight draw, arc and flash to the writer's primitives, as the mode asks.
-class PrimitiveRules : public DrawingRules {
- public:
-  PrimitiveRules(TConverter& converter, std::uint8_t mode) : converter_(converter), mode_(mode) {}
-
-  // A statement without coordinates and without arcs draws nothing.
-  void Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& aperture) override {
-    if (!state.DrawMode || (!motion.Moved && motion.ArcCount == 0) || mode_ == kDrawFlashesOnly) return;
-    TConverter& c = converter_;
-    if (motion.ArcCount == 0) {
-      c.DrawLine(state.PrevX, state.PrevY, c.CurX, c.CurY, aperture.Width);
-      return;
-    }
-    for (int n = 0; n < motion.ArcCount; ++n) {
-      const TArc& arc = motion.Arcs[n];
-      c.DrawArc(arc.CX, arc.CY, arc.RX, arc.StartAngle, arc.EndAngle, aperture.Width);
-    }
-  }
-
-  void Flash(const TApertureInForce& aperture) override {
-    if (mode_ == kDrawLinesOnly) return;
-    converter_.FlashShape(aperture.Shape, converter_.CurX, converter_.CurY, aperture.Width, aperture.Height);
-  }
-
- private:
-  TConverter& converter_;
-  std::uint8_t mode_;
+  TApertureInForce aperture_;               // before the first select: width 0.1 (output units), round
+  std::int16_t code_ = kNoSelect;           // the D-code of aperture_
+  DCodeTable<TApertureInForce> inForce_;    // this pass's lookups in UsedApertures
+  DCodeTable<TApertureInForce> apertures_;  // the chunks' lookups, unchanged while they run
 };
 
 }  // namespace
 
-void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) {
-  TConverter& c = conversion_;
-  if (c.Aborted()) return;
-  c.BeginPass();
-  if (c.ExtendedGerber()) {
-    ExtendedDrawingPass(mode, rules);
-  } else {
-    DrawingReading reading(c, mode, rules);
-    reading.Start();
-    reading.Run();
+// A statement without coordinates and without arcs draws nothing.
+void PrimitiveRules::Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& aperture) {
+  if (!state.DrawMode || (!motion.Moved && motion.ArcCount == 0) || mode_ == kDrawFlashesOnly) return;
+  if (motion.ArcCount == 0) {
+    writer_.DrawLine(state.PrevX, state.PrevY, curX_, curY_, aperture.Width);
+    return;
   }
-  c.EndPass();
+  for (int n = 0; n < motion.ArcCount; ++n) {
+    const TArc& arc = motion.Arcs[n];
+    writer_.DrawArc(arc.CX, arc.CY, arc.RX, arc.StartAngle, arc.EndAngle, aperture.Width);
+  }
 }
 
+void PrimitiveRules::Flash(const TApertureInForce& aperture) {
+  if (mode_ == kDrawLinesOnly) return;
+  writer_.FlashShape(aperture.Shape, curX_, curY_, aperture.Width, aperture.Height);
+}
+
+void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) { Draw(mode, rules, nullptr); }
+
 void ConversionDriver::DrawingPass(std::uint8_t mode) {
-  PrimitiveRules rules(conversion_, mode);
-  DrawingPass(mode, rules);
+  PrimitiveRules rules(conversion_, conversion_.CurX, conversion_.CurY, mode);
+  Draw(mode, rules, &cuts_);
+}
+
+void ConversionDriver::Draw(std::uint8_t mode, DrawingRules& rules, const DrawingCuts* cuts) {
+  TConverter& c = conversion_;
+  if (c.Aborted()) return;
+  std::optional<DrawingReading> reading;
+  if (!c.ExtendedGerber()) reading.emplace(c, mode, rules);
+  c.BeginPass();
+  if (reading) {
+    reading->Start();
+    reading->ReadFile(cuts);
+  } else {
+    ExtendedDrawingPass(mode, rules);
+  }
+  c.EndPass();
 }
 
 }  // namespace kovran

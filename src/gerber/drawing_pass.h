@@ -1,6 +1,6 @@
-// DrawingRules: what a writer makes of the draws and flashes of a drawing pass (the
-// pass, one reading of the file that turns each statement into output, is
-// ConversionDriver::DrawingPass).
+// DrawingRules: what a writer makes of the draws and flashes of a drawing pass, and
+// PrimitiveRules, the standard ones (the pass, one reading of the file that turns each
+// statement into output, is ConversionDriver::DrawingPass).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,23 @@ class DrawingRules {
   virtual void Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& aperture) = 0;
   /// A due flash at the converter's current point, after Draw.
   virtual void Flash(const TApertureInForce& aperture) = 0;
+};
+
+/// The standard rules: every straight draw, arc and flash to Writer's primitives, as
+/// the mode asks, at the current point (CurX, CurY) of the reading they serve.
+class PrimitiveRules : public DrawingRules {
+ public:
+  PrimitiveRules(PrimitiveWriter& writer, const double& curX, const double& curY, std::uint8_t mode)
+      : writer_(writer), curX_(curX), curY_(curY), mode_(mode) {}
+
+  void Draw(const TPassState& state, const TMotion& motion, const TApertureInForce& aperture) override;
+  void Flash(const TApertureInForce& aperture) override;
+
+ private:
+  PrimitiveWriter& writer_;
+  const double& curX_;
+  const double& curY_;
+  std::uint8_t mode_;
 };
 
 }  // namespace kovran

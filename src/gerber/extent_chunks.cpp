@@ -12,6 +12,7 @@
 #include "core/ordered_jobs.h"
 #include "files/file_access.h"
 #include "files/statement_range.h"
+#include "gerber/chunk_start.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/gerber_statement.h"
 #include "gerber/statement_reader.h"
@@ -21,9 +22,6 @@ namespace kovran {
 namespace {
 
 constexpr unsigned kMaxThreads = 64;
-// Statements a chunk reads twice, from two guesses, before it gives up finding a state
-// its start no longer changes (a file in incremental coordinates never gives one).
-constexpr int kMaxUnsettled = 256;
 // Statements between two looks at the cancel flag.
 constexpr std::uint64_t kCancelPollEvery = 4096;
 
@@ -69,18 +67,6 @@ std::uint64_t FindBoundary(int fd, std::uint64_t from, bool inBlock, std::uint64
   return PassStatement(range, inBlock) ? range.Position() : 0;
 }
 
-/// A reading of its own on a chunk's thread.
-struct ChunkReading {
-  ChunkReading(const TReadingState& state, TFrame frame, bool flashNFly)
-      : interpreter(curX, curY, incremental, frame, flashNFly) {
-    interpreter.Restore(state);
-  }
-  double curX = 0.0;
-  double curY = 0.0;
-  bool incremental = false;
-  StatementInterpreter interpreter;
-};
-
 /// The extent pass's draw and flash rules on a chunk's tally.
 class TallyHooks : public InterpretationHooks {
  public:
@@ -94,20 +80,6 @@ class TallyHooks : public InterpretationHooks {
   const ChunkReading& reading_;
   ExtentTally& tally_;
 };
-
-double Other(double v) { return v == 1.0 ? 2.0 : 1.0; }
-
-/// A state that differs from S in every field a chunk's statements set again; the
-/// fields left alone are those the pass compares at the chunk's start.
-TReadingState Varied(TReadingState s) {
-  s.CurX = Other(s.CurX);
-  s.CurY = Other(s.CurY);
-  s.Pass.PrevX = Other(s.Pass.PrevX);
-  s.Pass.PrevY = Other(s.Pass.PrevY);
-  s.Pass.DrawMode = !s.Pass.DrawMode;
-  s.Pass.FlashMode = !s.Pass.FlashMode;
-  return s;
-}
 
 }  // namespace
 
@@ -193,22 +165,17 @@ void ChunkReaders::Read(std::size_t k) {
   const std::uint64_t end = job_.Bounds[k + 1];
   TStatementRange input(job_.Fd, job_.Bounds[k], end);
   ChunkReading exact(job_.Guess, job_.Frame, job_.FlashNFly);
-  ChunkReading other(Varied(job_.Guess), job_.Frame, job_.FlashNFly);
   StatementReader reader(input);
-  TGerberStatement stmt;
   InterpretationHooks none;
-  for (int n = 0; exact.interpreter.Snapshot() != other.interpreter.Snapshot(); ++n) {
-    if (n == kMaxUnsettled || input.AtEnd() || input.Position() >= end) return;
-    if (reader.Next(stmt) != StatementRead::Parsed || input.Failed() || stmt.M == 2) return;
-    exact.interpreter.Interpret(stmt, none);
-    other.interpreter.Interpret(stmt, none);
-  }
+  if (!SettleChunkStart(input, reader, exact, end, none)) return;
   result.ExactFrom = input.Position();
   result.StartState = exact.interpreter.Snapshot();
   result.Tally = job_.Initial;
 
   TallyHooks hooks(exact, result.Tally);
+  TGerberStatement stmt;
   std::bitset<32768> met;
+  std::uint64_t nextCut = NextCutAfter(result.ExactFrom, job_.CutBytes);
   while (!input.AtEnd() && input.Position() < end) {
     if (result.Statements % kCancelPollEvery == 0 && cancelled_) return;
     const StatementRead read = reader.Next(stmt);
@@ -223,6 +190,12 @@ void ChunkReaders::Read(std::size_t k) {
       result.FirstCodes.emplace_back(result.Statements - 1, stmt.D);
     }
     exact.interpreter.Interpret(stmt, hooks);
+    if (stmt.D > 9) result.LastSelect = stmt.D;
+    if (input.Position() >= nextCut) {
+      result.Cuts.push_back(
+          {input.Position(), result.LastSelect, exact.interpreter.State().MultiQuadrant, exact.incremental});
+      nextCut = NextCutAfter(input.Position(), job_.CutBytes);
+    }
     if (stmt.M == 2) {
       result.StoppedBy = ChunkResult::Stop::Ended;
       break;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "gerber/drawing_cuts.h"
 #include "gerber/extent_tally.h"
 #include "gerber/interpretation.h"
 
@@ -20,6 +21,7 @@ struct ExtentChunking {
   std::uint64_t LeadBytes = 64 * 1024;        // read first by the pass itself
   std::uint64_t MinChunkBytes = 1024 * 1024;  // no chunk smaller
   unsigned Threads = 0;                       // 0: one per processor
+  std::uint64_t CutBytes = kDrawingCutBytes;  // the spacing of the drawing passes' cuts
 };
 
 /// Statement boundaries of the file open as Fd, as its one reading from the start meets
@@ -28,6 +30,9 @@ struct ExtentChunking {
 /// file is not a regular one, is too small to cut, cannot be read, or only one thread
 /// would run.
 std::vector<std::uint64_t> PlanChunks(int fd, const ExtentChunking& chunking);
+
+/// A cut's aperture: the one in force at the chunk's ExactFrom.
+inline constexpr std::int16_t kSelectBeforeChunk = -2;
 
 /// What a chunk gave, for the pass that takes the chunks in file order.
 struct ChunkResult {
@@ -50,6 +55,11 @@ struct ChunkResult {
   /// its statement.
   std::vector<std::pair<std::uint64_t, std::int16_t>> FirstCodes;
   ExtentTally Tally;
+  /// The cuts for the drawing passes after ExactFrom; a cut's DCode is
+  /// kSelectBeforeChunk while no statement from ExactFrom on has selected one.
+  std::vector<DrawingCut> Cuts;
+  /// The last D-code the chunk selected from ExactFrom on, or kSelectBeforeChunk.
+  std::int16_t LastSelect = kSelectBeforeChunk;
   TReadingState EndState;
   Stop StoppedBy = Stop::Bound;
 };
@@ -66,6 +76,7 @@ class ChunkReaders {
     TFrame Frame;
     bool FlashNFly = false;
     ExtentTally Initial;  // the tally of an empty reading
+    std::uint64_t CutBytes = kDrawingCutBytes;
   };
   ChunkReaders(Job job, unsigned threads);
   ~ChunkReaders();  // cancels the chunks not yet read and waits for the rest

@@ -2,6 +2,7 @@
 // reading and millimetres afterwards. A large file is read in chunks on several threads
 // besides the pass's own reading, which takes each chunk's results once it has checked
 // them against its own state; they are exactly those of the one reading.
+#include <algorithm>
 #include <memory>
 
 #include "apertures/aperture_table.h"
@@ -9,6 +10,7 @@
 #include "gerber/conversion_driver.h"
 #include "gerber/converter.h"
 #include "gerber/dcode_table.h"
+#include "gerber/drawing_cuts.h"
 #include "gerber/extent_chunks.h"
 #include "gerber/extent_tally.h"
 #include "gerber/gerber_pass.h"
@@ -21,11 +23,14 @@ namespace {
 class ExtentReading : public GerberPass {
  public:
   /// Extents, Tables and Aborted are the converter's own, which the pass fills.
-  ExtentReading(TConverter& converter, TOutputWindow& extents, TConversionTables& tables, bool& aborted)
+  /// Cuts: filled for the drawing passes when the file is read in chunks.
+  ExtentReading(TConverter& converter, TOutputWindow& extents, TConversionTables& tables, bool& aborted,
+                DrawingCuts& cuts)
       : GerberPass(converter, TFrame{}, converter.Options().FlashNFly),
         extents_(extents),
         tables_(tables),
-        aborted_(aborted) {}
+        aborted_(aborted),
+        cuts_(cuts) {}
 
   void Start() {
     interpreter_.Start(0.0, 0.0);
@@ -46,9 +51,15 @@ class ExtentReading : public GerberPass {
       Run();
       return;
     }
+    cuts_ = DrawingCuts{};
+    cuts_.DataEnd = bounds.back();
+    cuts_.Threads = chunking.Threads;
+    cutBytes_ = std::max<std::uint64_t>(chunking.CutBytes, 1);
+    nextCut_ = cutBytes_;
+    cutting_ = true;
     if (!Run(bounds.front())) return;
     ChunkReaders chunks({converter_.Input->Descriptor(), bounds, interpreter_.Snapshot(),
-                         interpreter_.Frame(), converter_.Options().FlashNFly, empty_},
+                         interpreter_.Frame(), converter_.Options().FlashNFly, empty_, cutBytes_},
                         chunking.Threads);
     for (std::size_t k = 0; k < chunks.Count(); ++k) {
       if (!TakeChunk(chunks.Wait(k), bounds[k + 1])) return;
@@ -81,13 +92,21 @@ class ExtentReading : public GerberPass {
   // Every statement is interpreted in full, M02 included; it only ends the reading.
   bool Admit(const TGerberStatement& stmt) override {
     AddUsed(stmt.D);
+    if (stmt.D > 9) select_ = stmt.D;
     if (stmt.M == 2) Finish();
     return true;
   }
 
   // Also without coordinates: a D01 alone counts its point.
+  // Called for every statement, after the rest of its interpretation: where a cut is
+  // due, the state there is the one after the statement.
   void DrawRule(const TMotion& motion) override {
     tally_.Draw(interpreter_.State(), motion, converter_.CurX, converter_.CurY);
+    if (cutting_ && converter_.Input->Position() >= nextCut_) {
+      cuts_.Cuts.push_back({converter_.Input->Position(), select_, interpreter_.State().MultiQuadrant,
+                            converter_.Incremental});
+      nextCut_ = NextCutAfter(converter_.Input->Position(), cutBytes_);
+    }
   }
 
   void FlashRule() override { tally_.Flash(converter_.CurX, converter_.CurY); }
@@ -113,6 +132,7 @@ class ExtentReading : public GerberPass {
     }
     if (!PassOver(chunk.Statements - passed)) return false;
     tally_.Merge(chunk.Tally);
+    TakeCuts(chunk, end);
     interpreter_.Restore(chunk.EndState);
     if (chunk.StoppedBy != ChunkResult::Stop::Bound) {
       Finish();
@@ -120,6 +140,16 @@ class ExtentReading : public GerberPass {
     }
     converter_.Input->SeekTo(end);
     return !Ended();
+  }
+
+  /// The chunk's cuts, their apertures as the pass's own reading has them.
+  void TakeCuts(const ChunkResult& chunk, std::uint64_t end) {
+    for (DrawingCut cut : chunk.Cuts) {
+      if (cut.DCode == kSelectBeforeChunk) cut.DCode = select_;
+      cuts_.Cuts.push_back(cut);
+    }
+    if (chunk.LastSelect != kSelectBeforeChunk) select_ = chunk.LastSelect;
+    nextCut_ = NextCutAfter(end, cutBytes_);
   }
 
   /// The indicator and the abort test of statements a chunk has read; false on an abort.
@@ -136,7 +166,9 @@ class ExtentReading : public GerberPass {
   void AddUsed(std::int16_t dCode) {
     if (dCode < 10 || added_.Find(dCode) != nullptr) return;
     AddUsedAperture(dCode, *tables_.UsedApertures, *tables_.Apertures, tables_.AllDefined, aborted_);
-    if (!aborted_) added_.Add(dCode, true);
+    if (aborted_) return;
+    added_.Add(dCode, true);
+    if (cutting_) cuts_.Codes.push_back(dCode);
   }
 
   TOutputWindow& extents_;
@@ -146,6 +178,12 @@ class ExtentReading : public GerberPass {
   ExtentTally tally_;
   ExtentTally empty_;       // the tally before the first statement
   DCodeTable<bool> added_;  // codes known to be in UsedApertures
+
+  DrawingCuts& cuts_;
+  bool cutting_ = false;  // the file is read in chunks: the cuts are noted
+  std::uint64_t cutBytes_ = kDrawingCutBytes;
+  std::uint64_t nextCut_ = kDrawingCutBytes;
+  std::int16_t select_ = kNoSelect;  // the D-code selected last
 };
 
 /// Width 8, one decimal, left-aligned: 12.5 shows as "12.5    ".
@@ -179,7 +217,7 @@ void ConversionDriver::ExtentPass(const ExtentChunking& chunking) {
   if (c.ExtendedGerber()) {
     ExtendedExtentPass();
   } else {
-    ExtentReading reading(c, c.extents_, tables, c.aborted_);
+    ExtentReading reading(c, c.extents_, tables, c.aborted_, cuts_);
     reading.Start();
     reading.ReadFile(chunking);
     reading.End();

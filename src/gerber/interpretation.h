@@ -47,7 +47,7 @@ struct TPassState {
 /// interpretation depends on. Equal states are equal in every field, bit for bit, so a
 /// field added here is compared without further ado. The chunk readers of the extent
 /// pass vary the fields that statements set again (current and previous point, draw
-/// and flash mode: Varied in extent_chunks.cpp) and take the others as guessed, which
+/// and flash mode: Varied in chunk_start.cpp) and take the others as guessed, which
 /// the pass then checks; a new field that statements set again belongs in Varied too.
 struct TReadingState {
   TPassState Pass;

@@ -57,6 +57,7 @@ std::string ToolNameFor(std::string_view gerberName, const ConversionOptions& op
 struct TableFile {
   std::string Name;
   bool Temporary = false;  // the temporary table of a TOOL file
+  std::string Source;      // the file the apertures came from: the TOOL file or the table
 };
 
 /// Loads Table from ApertureFileName, or with a TOOL file from its conversion, and
@@ -74,13 +75,13 @@ TableFile LoadTable(std::string_view gerberName, const ConversionOptions& option
       // A table that cannot be published still serves this conversion; a save of
       // edits then reports its write error.
       converted.Publish();
-      return {tempName, true};
+      return {tempName, true, toolName};
     }
     ErrorBox(FormatMessage(kToolReadError, toolName));
     if (options.Batch) EndBatchRun(kToolExitCode, kToolReadFailure);
   }
   table.LoadFromFile(ownTable);
-  return {ownTable, false};
+  return {ownTable, false, ownTable};
 }
 
 /// Writes the table beside the table file and renames it over the file, so a failed
@@ -104,6 +105,7 @@ void ConversionDriver::RunConversion() {
   tables.Apertures = std::make_unique<TApertureTable>();
   const TableFile table = LoadTable(c.FileName(), c.Options(), *tables.Apertures);
   const std::string& tableName = table.Name;
+  tables.Source = table.Source;
   tables.UsedApertures = std::make_unique<TApertureTable>();
   ExtentPass();
   if (c.aborted_) return;

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core/record_codec.h"
+#include "settings/extra_output.h"
 
 namespace kovran {
 
@@ -104,6 +105,7 @@ void ResetSettingsAndGlobals() {
   BatchFileArguments.clear();
   ToolFileName.clear();
   ExitMessage.clear();
+  RunOutput = ExtraOutput::None;
 }
 
 }  // namespace kovran

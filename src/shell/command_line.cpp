@@ -8,6 +8,7 @@
 
 #include "core/short_string.h"
 #include "platform/os/dos_files.h"
+#include "settings/extra_output.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
 
@@ -72,9 +73,20 @@ void ApplyValueSwitch(const ValueSwitch& rule, std::string_view param) {
   field = static_cast<std::uint16_t>((field & ~rule.Mask) | rule.Bits[index]);
 }
 
+/// /A: the output of this run beyond the output kinds; any other value changes nothing.
+void ApplyExtraOutputSwitch(std::string_view param) {
+  if (param.size() < 3) return;
+  for (const ExtraOutputLetter& value : kExtraOutputLetters) {
+    if (value.Letter == UpperLetter(param[2])) RunOutput = value.Output;
+  }
+}
+
 void ApplySwitch(std::string_view param) {
   char letter = SwitchLetter(param);
   switch (letter) {
+    case 'A':
+      ApplyExtraOutputSwitch(param);
+      return;
     case 'C':  // taken by ScanConfigSwitch
       return;
     case 'D':
@@ -119,6 +131,8 @@ constexpr std::string_view kUsage =
     "  /D=NAME              eigene D-Code-Datei\n"
     "  /T=NAME              TOOL-Datei für die Stapelkonversion\n"
     "  /KP /KG /KD          Ausgabe: PostScript, DXF, BLD\n"
+    "  /AX                  Ausgabe für diesen Lauf: Gerber-X (RS-274-X), NAME.GBR\n"
+    "  /AN /AS /AF          Ausgabe für diesen Lauf: Bild der Seite als PNG, SVG, PDF\n"
     "  /O2 /O+ /O5 /O-      TOOL-Dateiformat: vor 2.5, ab 2.5, keines\n"
     "  /I+ /I-              PostScript invertiert ein, aus\n"
     "  /S+ /S-              PostScript gespiegelt ein, aus\n"

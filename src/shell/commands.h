@@ -37,7 +37,9 @@ inline constexpr std::uint16_t cmOptMisc = 3007;          // " Sonstiges "
 inline constexpr std::uint16_t cmReadTool = 3008;
 inline constexpr std::uint16_t cmWriteTool = 3009;
 inline constexpr std::uint16_t cmShowApertures = 3010;
-inline constexpr std::uint16_t cmOptPlotter = 3011;  // "Belichter-Korrektur"
+inline constexpr std::uint16_t cmOptPlotter = 3011;      // "Belichter-Korrektur"
+inline constexpr std::uint16_t cmConvertGerberX = 3012;  // convert a Gerber file to extended Gerber
+inline constexpr std::uint16_t cmPreview = 3013;         // the preview window of a Gerber file
 
 // History lists of the input lines.
 inline constexpr std::uint16_t kChangeDirHistory = 1;

@@ -7,6 +7,7 @@
 
 #include "gerber/converter.h"
 #include "panel/panel_model.h"
+#include "pictures/picture_converter.h"
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
@@ -14,6 +15,7 @@
 #include "ui/user_interface.h"
 #include "writers/bld_converter.h"
 #include "writers/dxf_converter.h"
+#include "writers/gbr_converter.h"
 #include "writers/ps_converter.h"
 
 namespace kovran {
@@ -42,15 +44,53 @@ std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view ti
   }
 }
 
-void ConvertCommand(bool panelMode) {
-  if (BatchMode) BatchConvert();
+std::unique_ptr<TConverter> NewConverterFor(ExtraOutput output, std::string_view title,
+                                            std::string_view fileName) {
+  switch (output) {
+    case ExtraOutput::ExtendedGerber:
+      return std::make_unique<TGbrConverter>(title, fileName);
+    case ExtraOutput::Png:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Png);
+    case ExtraOutput::Svg:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Svg);
+    case ExtraOutput::Pdf:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Pdf);
+    case ExtraOutput::None:
+      break;
+  }
+  return NewConverter(Settings.OutputKind, title, fileName, false);
+}
+
+std::string ChooseGerberFile() {
   // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
-  const std::string name = UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
+  return UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
+}
+
+namespace {
+
+/// The user picks a Gerber file, the writer Make gives converts it, the window waits.
+template <typename Make>
+void ConvertChosenFile(Make make) {
+  const std::string name = ChooseGerberFile();
   if (name.empty()) return;
-  std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
+  std::unique_ptr<TConverter> converter = make(name);
   converter->Convert();
   converter->KeepSettings(Settings);
   converter->Window().WaitForOk();
+}
+
+}  // namespace
+
+void ConvertCommand(bool panelMode) {
+  if (BatchMode) BatchConvert();
+  ConvertChosenFile([panelMode](const std::string& name) {
+    return NewConverter(Settings.OutputKind, kConvertTitle, name, panelMode);
+  });
+}
+
+void ConvertToCommand(ExtraOutput output) {
+  ConvertChosenFile(
+      [output](const std::string& name) { return NewConverterFor(output, kConvertTitle, name); });
 }
 
 std::vector<std::string> BatchFiles() {
@@ -75,7 +115,7 @@ void BatchConvert() {
   bool anyAborted = false;
   for (const std::string& name : BatchFiles()) {
     // A file gone since the search is reported by the converter and skipped.
-    std::unique_ptr<TConverter> converter = NewConverter(Settings.OutputKind, kConvertTitle, name, false);
+    std::unique_ptr<TConverter> converter = NewConverterFor(RunOutput, kConvertTitle, name);
     converter->Convert();
     converter->KeepSettings(Settings);
     anyAborted = anyAborted || converter->Aborted();

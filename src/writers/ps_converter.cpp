@@ -1,6 +1,5 @@
 #include "writers/ps_converter.h"
 
-#include <numbers>
 #include <utility>
 
 #include "files/file_messages.h"
@@ -12,17 +11,16 @@
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
+#include "writers/ps_chunk_drawing.h"
 #include "writers/ps_header.h"
 #include "writers/ps_lines.h"
 #include "writers/ps_prolog.h"
+#include "writers/ps_records.h"
 
 namespace kovran {
 
 namespace {
 
-constexpr double kPadRadius = 0.475;  // ring and thermal radius per aperture size
-constexpr double kPadLine = 0.05;     // their line width per aperture size
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr std::string_view kAborted = "Konversion abgebrochen !";
 constexpr std::string_view kDone = "Konversion beendet.";
 constexpr std::string_view kNoMemory = "Zu wenig Speicher , Nutzen ungültig ";
@@ -48,13 +46,14 @@ void TPsConverter::Put(std::string_view line) {
   aborted_ = aborted_ || Output->Failed();
 }
 
-void TPsConverter::Emit(PsProc proc, std::initializer_list<double> operands) {
+void TPsConverter::Emit(const PsLine& line) {
+  if (aborted_) return;
   if (lines_ != nullptr) {
-    lines_->Add(proc, operands);
+    lines_->Add(line);
     return;
   }
   char text[kMaxPsLineText];
-  const char* end = FormatPsLine(text, PsLine(proc, operands));
+  const char* end = FormatPsLine(text, line);
   Output->WriteBytes(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
@@ -63,6 +62,15 @@ void TPsConverter::Emit(PsProc proc, std::initializer_list<double> operands) {
 void TPsConverter::BeginPass() {
   lines_ = std::make_unique<PsLinePipeline>(*Output);
   clear_ = false;  // the page's drawing starts dark
+}
+
+std::unique_ptr<ChunkDrawing> TPsConverter::NewChunkDrawing() const {
+  return std::make_unique<PsChunkDrawing>();
+}
+
+// After the lines of the pass so far, through the pipeline that owns the output.
+void TPsConverter::WriteChunk(const ChunkDrawing& chunk) {
+  if (!aborted_) lines_->WriteText(chunk.Bytes());
 }
 
 void TPsConverter::EndPass() {
@@ -206,42 +214,30 @@ void TPsConverter::RecordPiece(const std::string& name) {
 }
 
 void TPsConverter::DrawLine(double x1, double y1, double x2, double y2, double width) {
-  if (!aborted_) Emit(SquareAperture() ? PsProc::LinSquare : PsProc::Lin, {x1, y1, x2, y2, width});
+  Emit(ps_records::Line(x1, y1, x2, y2, width, SquareAperture()));
 }
 
-void TPsConverter::FlashSquare(double x, double y, double size) {
-  if (!aborted_) Emit(PsProc::AQ, {x, y, size});
-}
+void TPsConverter::FlashSquare(double x, double y, double size) { Emit(ps_records::Square(x, y, size)); }
 
-void TPsConverter::FlashRound(double x, double y, double size) {
-  if (!aborted_) Emit(PsProc::AR, {x, y, size});
-}
+void TPsConverter::FlashRound(double x, double y, double size) { Emit(ps_records::Round(x, y, size)); }
 
-void TPsConverter::FlashOctagon(double x, double y, double size) {
-  if (!aborted_) Emit(PsProc::AO, {x, y, size});
-}
+void TPsConverter::FlashOctagon(double x, double y, double size) { Emit(ps_records::Octagon(x, y, size)); }
 
-void TPsConverter::FlashRing(double x, double y, double size) {
-  if (!aborted_) Emit(PsProc::Lcirc, {x, y, kPadRadius * size, 0, 360, kPadLine * size});
-}
+void TPsConverter::FlashRing(double x, double y, double size) { Emit(ps_records::Ring(x, y, size)); }
 
-// Four quarter arcs with gaps of 16 degrees centred on the axes.
-void TPsConverter::FlashThermal(double x, double y, double size) {
-  if (!aborted_) Emit(PsProc::Thermal, {x, y, kPadRadius * size, kPadLine * size});
-}
+void TPsConverter::FlashThermal(double x, double y, double size) { Emit(ps_records::Thermal(x, y, size)); }
 
-// fbox takes left, bottom, height, then width.
 void TPsConverter::FlashRectangle(double x, double y, double sizeX, double sizeY) {
-  if (!aborted_) Emit(PsProc::Fbox, {x - sizeX / 2.0, y - sizeY / 2.0, sizeY, sizeX});
+  Emit(ps_records::Rectangle(x, y, sizeX, sizeY));
 }
 
 void TPsConverter::DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
                            double width) {
-  if (!aborted_) Emit(PsProc::Lcirc, {cx, cy, radius, startAngle * kDegrees, endAngle * kDegrees, width});
+  Emit(ps_records::Arc(cx, cy, radius, startAngle, endAngle, width));
 }
 
 void TPsConverter::FlashOval(double x, double y, double sizeX, double sizeY) {
-  if (!aborted_) Emit(PsProc::OV, {x, y, sizeX, sizeY});
+  Emit(ps_records::Oval(x, y, sizeX, sizeY));
 }
 
 void TPsConverter::CheckAbort() {
@@ -250,8 +246,6 @@ void TPsConverter::CheckAbort() {
   aborted_ = aborted_ || (lines_ != nullptr ? lines_->Failed() : Output != nullptr && Output->Failed());
 }
 
-void TPsConverter::SetSquareAperture(bool square) {
-  if (!aborted_) Emit(square ? PsProc::Slc0 : PsProc::Slc1, {});
-}
+void TPsConverter::SetSquareAperture(bool square) { Emit(ps_records::LineCap(square)); }
 
 }  // namespace kovran

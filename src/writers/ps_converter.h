@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +14,7 @@ namespace kovran {
 
 class TTextFile;
 class PsLinePipeline;
-enum class PsProc : std::uint8_t;
+struct PsLine;
 
 /// What a PostScript conversion writes: the page, or the panel piece with its number
 /// (NextPieceNumber() as the conversion starts), which names the piece file and its record.
@@ -50,6 +49,9 @@ class TPsConverter : public TConverter {
   /// The primitive lines of a pass go through a pipeline thread of their own.
   void BeginPass() override;
   void EndPass() override;
+  /// A large file's chunks are drawn on other threads (PsChunkDrawing).
+  std::unique_ptr<ChunkDrawing> NewChunkDrawing() const override;
+  void WriteChunk(const ChunkDrawing& chunk) override;
 
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void FlashSquare(double x, double y, double size) override;
@@ -93,8 +95,9 @@ class TPsConverter : public TConverter {
 
   /// One output line; Aborted follows the output's failure.
   void Put(std::string_view line);
-  /// A primitive line, through the pass's pipeline while a drawing pass runs.
-  void Emit(PsProc proc, std::initializer_list<double> operands);
+  /// A primitive line unless Aborted, through the pass's pipeline while a drawing
+  /// pass runs.
+  void Emit(const PsLine& line);
 
   /// The outline's path.
   void EmitOutline(const Outline& area);

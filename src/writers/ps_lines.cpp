@@ -128,11 +128,16 @@ PsLinePipeline::~PsLinePipeline() {
 }
 
 void PsLinePipeline::Write(Block& block) {
-  char* out = text_.data();
-  for (std::size_t i = 0; i < block.Count; ++i) out = FormatPsLine(out, block.Lines[i]);
-  output_.WriteBytesQuietly(std::string_view(text_.data(), static_cast<std::size_t>(out - text_.data())));
+  if (block.TextSize > 0) {
+    output_.WriteBytesQuietly(std::string_view(block.Text.data(), block.TextSize));
+  } else {
+    char* out = text_.data();
+    for (std::size_t i = 0; i < block.Count; ++i) out = FormatPsLine(out, block.Lines[i]);
+    output_.WriteBytesQuietly(std::string_view(text_.data(), static_cast<std::size_t>(out - text_.data())));
+  }
   if (output_.Failed()) failed_ = true;
   block.Count = 0;
+  block.TextSize = 0;
 }
 
 void PsLinePipeline::WriteLoop() {
@@ -167,6 +172,18 @@ void PsLinePipeline::Submit() {
   Block& next = blocks_[filling_];
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return !next.Queued; });
+}
+
+void PsLinePipeline::WriteText(std::string_view text) {
+  if (blocks_[filling_].Count > 0) Submit();
+  while (!text.empty()) {
+    Block& block = blocks_[filling_];
+    block.TextSize = std::min(text.size(), kBlockText);
+    if (block.Text.size() < kBlockText) block.Text.resize(kBlockText);
+    std::copy_n(text.data(), block.TextSize, block.Text.data());
+    text.remove_prefix(block.TextSize);
+    Submit();
+  }
 }
 
 void PsLinePipeline::Finish() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -85,30 +86,36 @@ class PsLinePipeline {
   PsLinePipeline(const PsLinePipeline&) = delete;
   PsLinePipeline& operator=(const PsLinePipeline&) = delete;
 
-  void Add(PsProc proc, std::initializer_list<double> operands) {
+  void Add(const PsLine& line) {
     Block& block = blocks_[filling_];
-    block.Lines[block.Count++] = PsLine(proc, operands);
+    block.Lines[block.Count++] = line;
     if (block.Count == kBlockLines) Submit();
   }
   /// Returns when the text of every record added is in Output.
   void Finish();
+  /// Text already formatted, written to Output after the records added so far; it is
+  /// copied, the caller may reuse its memory at once.
+  void WriteText(std::string_view text);
   /// A write to Output has failed.
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
 
  private:
   static constexpr std::size_t kBlocks = 8;
   static constexpr std::size_t kBlockLines = 2048;
+  static constexpr std::size_t kBlockText = 128 * 1024;
   // Each block, and what only the adding thread touches, on cache lines of its own: the
   // other thread's writes to a neighbour would otherwise cost Add a cache miss.
   struct alignas(64) Block {
     std::vector<PsLine> Lines = std::vector<PsLine>(kBlockLines);
     std::size_t Count = 0;
+    std::vector<char> Text;  // or formatted text, taken only by WriteText
+    std::size_t TextSize = 0;
     bool Queued = false;  // handed to the thread, not yet written
   };
 
   /// Hands the block being filled to the thread and waits until the next one is free.
   void Submit();
-  /// Formats the block into text_ and writes it to Output.
+  /// Formats the block into text_ (or takes its text) and writes it to Output.
   void Write(Block& block);
   void WriteLoop();
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/extra_output.h"
 #include "settings/program_exit.h"
 #include "shell_fixture.h"
 
@@ -120,6 +121,34 @@ TEST_F(CommandLineTest, SwitchesChangeTheirSettingsAndNothingElse) {
   EXPECT_EQ(stored[12], 79);         // the length byte
   EXPECT_EQ(stored[13], 0x84);       // ä in code page 437
   EXPECT_EQ(stored[12 + 79], 0x84);  // the last of them
+}
+
+TEST_F(CommandLineTest, TheExtraOutputIsForTheRunAndLeavesTheSettings) {
+  struct Row {
+    std::vector<std::string> params;
+    ExtraOutput output;
+    std::uint16_t outputKind;  // the settings' output kind afterwards
+  };
+  const std::vector<Row> rows = {
+      {{"/AX"}, ExtraOutput::ExtendedGerber, 0},
+      {{"/ax"}, ExtraOutput::ExtendedGerber, 0},
+      {{"/AX", "/KD"}, ExtraOutput::ExtendedGerber, 2},
+      // Any other value, or none, chooses nothing; a later one keeps the choice.
+      {{"/AQ", "/A", "/A-"}, ExtraOutput::None, 0},
+      {{"/AX", "/AQ"}, ExtraOutput::ExtendedGerber, 0},
+      {{"/KG"}, ExtraOutput::None, 1},
+  };
+  for (const Row& row : rows) {
+    ResetSettingsAndGlobals();
+    TSettings expected = Settings;
+    expected.OutputKind = row.outputKind;
+    EXPECT_EQ(Parse(row.params), 0) << Joined(row.params);
+    EXPECT_EQ(RunOutput, row.output) << Joined(row.params);
+    EXPECT_EQ(Bytes(Settings), Bytes(expected)) << Joined(row.params);
+  }
+  ResetSettingsAndGlobals();
+  EXPECT_EQ(RunOutput, ExtraOutput::None);
+  EXPECT_NE(InformationText(std::vector<std::string>{"--help"})->find("/AX"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, NamesAndMasksKeepTheirCaseNamesAreCutMasksAreWhole) {

@@ -17,9 +17,11 @@
 #include "settings/settings.h"
 #include "shell_fixture.h"
 #include "support/conversion_input.h"
+#include "support/file_text.h"
 #include "support/scripted_ui.h"
 #include "writers/bld_converter.h"
 #include "writers/dxf_converter.h"
+#include "writers/gbr_converter.h"
 #include "writers/ps_converter.h"
 
 namespace kovran::test {
@@ -79,6 +81,31 @@ TEST_F(ConvertCommandTest, InteractivelyTheChosenFileIsConvertedAndTheWindowWait
   // Cancelled: nothing is converted.
   ConvertCommand(false);
   EXPECT_EQ(ui.Windows.size(), 1u);
+}
+
+TEST_F(ConvertCommandTest, TheGerberXCommandConvertsTheChosenFileToExtendedGerber) {
+  Settings.OutputKind = 1;  // DXF in the settings: the command writes extended Gerber all the same
+  const TSettings before = Settings;
+  work.Write("B.GRB", "D10*X0Y0D03*\r\n");
+  ui.ChosenFiles = {work.File("B.GRB")};
+  ui.OutputNames = {work.File("B.GBR")};
+  ConvertToCommand(ExtraOutput::ExtendedGerber);
+  ASSERT_EQ(ui.FileChoices.size(), 1u);
+  EXPECT_EQ(ui.FileChoices[0].Title, "Wähle Gerber-Datei");
+  ASSERT_EQ(ui.Prompts.size(), 1u);
+  EXPECT_EQ(ui.Prompts[0].Proposed, work.File("B.GBR"));
+  EXPECT_EQ(ui.Prompts[0].DefaultExt, ".GBR");
+  ASSERT_EQ(ui.Windows.size(), 1u);
+  EXPECT_EQ(ui.Windows[0]->WaitForOkCalls, 1);
+  EXPECT_TRUE(ReadFile(work.File("B.GBR")).ends_with("M02*\r\n"));
+  EXPECT_FALSE(fs::exists(work.File("B.DXF")));
+  EXPECT_EQ(Settings.Encode(), before.Encode());
+  EXPECT_NE(dynamic_cast<TGbrConverter*>(
+                NewConverterFor(ExtraOutput::ExtendedGerber, kConvertTitle, work.File("B.GRB")).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<TDxfConverter*>(
+                NewConverterFor(ExtraOutput::None, kConvertTitle, work.File("B.GRB")).get()),
+            nullptr);
 }
 
 TEST_F(ConvertCommandTest, AChosenFileThatVanishedIsReportedAndNothingIsWritten) {

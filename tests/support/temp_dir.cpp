@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace kovran::test {
@@ -32,7 +33,10 @@ void TempDir::Write(std::string_view name, std::string_view bytes) const {
 std::string TempDir::Read(std::string_view name) const {
   std::ifstream in(File(name), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + File(name));
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: pages rendered at film resolution run to hundreds of megabytes.
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 std::vector<std::string> TempDir::HiddenNames() const {

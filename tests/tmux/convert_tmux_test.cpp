@@ -113,6 +113,21 @@ TEST_F(Convert, DxfAndBldAfterTheOutputKindIsChangedWithGedFilBesideTheEditor) {
   EXPECT_EQ(ReadSettings(program.File("KOVRAN.CFG")).OutputKind, 2);
 }
 
+TEST_F(Convert, GerberXOfTheDateiMenuWritesTheFileOfTheBatchConversion) {
+  const std::string batch = BatchOutput("BOARD.GBR", {"/AX"});
+  ASSERT_TRUE(StartInteractive());
+  CloseInformationBox();
+  tmux->Keys({"M-d"});
+  ASSERT_TRUE(tmux->WaitForText("Gerber-X schreiben...")) << tmux->Screen();
+  ChooseBoard("g", config.ToolFormat != 0);
+  FinishConversion("BOARD.GBR");
+  EXPECT_EQ(work.Read("BOARD.GBR"), batch);
+  EXPECT_FALSE(std::filesystem::exists(work.File("BOARD.PS")));
+  EXPECT_EQ(Quit(), 0);
+  // The output kind in the settings is still the one they had.
+  EXPECT_EQ(ReadSettings(program.File("KOVRAN.CFG")).OutputKind, config.OutputKind);
+}
+
 TEST_F(Convert, TheMouseWorksTheListAndTheButtons) {
   const std::string batch = BatchOutput("BOARD.PS");
   ASSERT_TRUE(StartInteractive());

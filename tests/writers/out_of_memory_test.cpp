@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "writers/bld_converter.h"
 #include "writers/dxf_converter.h"
+#include "writers/gbr_converter.h"
 #include "writers/ps_converter.h"
 
 namespace kovran::test {
@@ -69,6 +70,8 @@ const std::vector<WriterCase> kWriters = {
      [](int n, const std::string& g) { return std::make_unique<Exhausted<TDxfConverter>>(n, kTitle, g); }},
     {"BLD", "BOARD.BLD", false,
      [](int n, const std::string& g) { return std::make_unique<Exhausted<TBldConverter>>(n, kTitle, g); }},
+    {"extended Gerber", "BOARD.GBR", false,
+     [](int n, const std::string& g) { return std::make_unique<Exhausted<TGbrConverter>>(n, kTitle, g); }},
 };
 
 class OutOfMemory : public ::testing::Test {

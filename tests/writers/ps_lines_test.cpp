@@ -40,8 +40,9 @@ TEST(PsLines, RecordsGiveTheirLines) {
   for (const auto& c : cases) EXPECT_EQ(Text(c.line), c.text);
 }
 
-// Thousands of records over many blocks reach the file in their order, as formatted one
-// by one.
+// Thousands of records over many blocks, and texts of every size between them (the
+// chunks a drawing pass had drawn elsewhere), reach the file in their order, as
+// formatted one by one; a text's memory is free for reuse as soon as it is handed over.
 TEST(PsLines, ThePipelineWritesEveryRecordInOrder) {
   TempDir dir;
   ScriptedUI ui;
@@ -53,12 +54,18 @@ TEST(PsLines, ThePipelineWritesEveryRecordInOrder) {
       for (int i = 0; i < 9000; ++i) {
         const PsProc proc = i % 7 == 0 ? PsProc::Thermal : i % 5 == 0 ? PsProc::LinSquare : PsProc::Lin;
         const double v = i * 1.25;
-        lines.Add(proc, {v, -v, v + 3, 4, 2});
+        lines.Add(PsLine(proc, {v, -v, v + 3, 4, 2}));
         expected += Text(PsLine(proc, {v, -v, v + 3, 4, 2}));
+        if (i % 1000 == 999) {
+          std::string text(static_cast<std::size_t>(i) * 61 % 400000, 'a' + static_cast<char>(i % 26));
+          lines.WriteText(text);
+          expected += text;
+          text.assign(text.size(), '#');
+        }
       }
       lines.Finish();
       EXPECT_FALSE(lines.Failed());
-      lines.Add(PsProc::Slc0, {});
+      lines.Add(PsLine(PsProc::Slc0, {}));
       expected += "  0 slc\r\n";
     }  // the destructor finishes as well
     out.Close();
@@ -75,7 +82,7 @@ TEST(PsLines, AFailedWriteWaitsForTheOwnerToReportIt) {
   TTextFile out("/dev/full", 1, false, false);
   ASSERT_FALSE(out.Failed());
   PsLinePipeline lines(out);
-  for (int i = 0; i < 5000; ++i) lines.Add(PsProc::AR, {1.0 * i, 2, 3});
+  for (int i = 0; i < 5000; ++i) lines.Add(PsLine(PsProc::AR, {1.0 * i, 2, 3}));
   lines.Finish();
   EXPECT_TRUE(lines.Failed());
   EXPECT_TRUE(ui.Messages.empty());

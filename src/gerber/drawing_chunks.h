@@ -1,0 +1,118 @@
+// The parallel part of a drawing pass: the chunks between the extent pass's cuts, each
+// drawn on a thread of its own by the writer's chunk drawing, from a guessed state.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "gerber/converter.h"
+#include "gerber/dcode_table.h"
+#include "gerber/drawing_cuts.h"
+#include "gerber/interpretation.h"
+#include "gerber/primitive_writer.h"
+
+namespace kovran {
+
+class OrderedJobs;
+
+/// A writer's drawing of one chunk, made on the chunk's thread: the chunk's primitives
+/// as the writer's output bytes, which the pass hands to the writer in file order
+/// (TConverter::WriteChunk). It touches nothing of the converter's.
+class ChunkDrawing : public PrimitiveWriter {
+ public:
+  /// As TConverter::UseApertureInForce: the aperture the primitives after it are drawn
+  /// with (a square one lengthens lines).
+  virtual void UseAperture(const TApertureInForce& aperture) = 0;
+  /// The output bytes drawn so far.
+  virtual std::string_view Bytes() const = 0;
+  /// The chunk met something this drawing does not make (the pass draws it itself).
+  virtual bool Refused() const = 0;
+  /// Empties the drawing for another chunk, keeping its memory.
+  virtual void Clear() = 0;
+};
+
+/// What a chunk gave, for the pass that takes the chunks in file order.
+struct DrawingChunkResult {
+  enum class Stop : std::uint8_t {
+    Bound,    // at the chunk's end
+    Ended,    // its last statement ended the reading (M02, or an empty statement)
+    DataEnd,  // its last statement was cut off by the end of the data
+  };
+  /// False: nothing below may be used, and the pass reads the chunk itself (a read
+  /// error, a statement that does not parse, no state found that the start no longer
+  /// changes, an aperture not looked up, a refused primitive, no memory, cancelled).
+  bool Usable = false;
+  /// The boundary from which the drawing holds, and the state and D-code in force
+  /// assumed there.
+  std::uint64_t ExactFrom = 0;
+  TReadingState StartState;
+  std::int16_t StartCode = -1;
+  /// Counted from ExactFrom, the statement that ended the reading included.
+  std::uint64_t Statements = 0;
+  TReadingState EndState;
+  std::int16_t EndCode = -1;
+  Stop StoppedBy = Stop::Bound;
+  std::unique_ptr<ChunkDrawing> Drawing;
+};
+
+/// The chunks from each of Starts to the next (the last to DataEnd), drawn on up to
+/// Threads threads, each from Guess (the pass's state at the first start) with its
+/// current point and draw modes aside, and with the D-code, the quadrant mode and the
+/// coordinate mode of its start. Only a few chunks more than there are threads (and
+/// never more than a fixed number) are drawn ahead of the pass, so that memory stays
+/// bounded whatever the file's size and the number of processors.
+class DrawingChunks {
+ public:
+  struct Job {
+    int Fd = -1;
+    std::vector<DrawingCut> Starts;
+    std::uint64_t DataEnd = 0;
+    TReadingState Guess;
+    TFrame Frame;
+    bool FlashNFly = false;
+    std::uint8_t Mode = kDrawEverything;
+    /// The aperture of every D-code the file selects, as the pass looks it up.
+    const DCodeTable<TApertureInForce>* Apertures = nullptr;
+    /// Makes a chunk's drawing; called on the chunks' threads.
+    std::function<std::unique_ptr<ChunkDrawing>()> NewDrawing;
+  };
+  DrawingChunks(Job job, unsigned threads);
+  ~DrawingChunks();  // cancels the chunks not yet drawn and waits for the rest
+
+  std::size_t Count() const { return job_.Starts.size(); }
+  /// Chunk K's result, once drawn.
+  DrawingChunkResult& Wait(std::size_t k);
+  /// The pass is done with chunk K (its drawing is kept for a later chunk): a later
+  /// chunk may start.
+  void Release(std::size_t k);
+
+ private:
+  void Draw(std::size_t k);
+  /// A drawing released by an earlier chunk, or a new one: the memory of the chunks'
+  /// text is taken once, not again for every chunk.
+  std::unique_ptr<ChunkDrawing> NewDrawing();
+  /// Waits until chunk K is within the window; false when cancelled.
+  bool WaitForRoom(std::size_t k);
+
+  Job job_;
+  std::size_t window_;
+  // A ring of one place per chunk in the window: chunk K's result at K % window_, which
+  // chunk K + window_ takes only once the pass has released chunk K.
+  std::vector<DrawingChunkResult> results_;
+  std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;
+  // One per place in the window: a release wakes only the chunk it lets start, not
+  // every thread waiting for room.
+  std::vector<std::condition_variable> room_;
+  std::size_t releasedCount_ = 0;  // chunks 0 .. releasedCount_ - 1 are done with
+  std::vector<std::unique_ptr<ChunkDrawing>> spare_;
+  std::unique_ptr<OrderedJobs> jobs_;
+};
+
+}  // namespace kovran

@@ -1,0 +1,7 @@
+#include "settings/extra_output.h"
+
+namespace kovran {
+
+ExtraOutput RunOutput = ExtraOutput::None;
+
+}  // namespace kovran
