@@ -280,10 +280,11 @@ int main(int argc, char** argv) {
       usage = true;
   }
   if (usage) {
-    std::fprintf(stderr,
-                 "usage: %s [--size MB[,MB...]] [--boards standard,serpentine,dcodes,arcs,incremental] "
-                 "[--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s [--size MB[,MB...]] [--boards standard,serpentine,dcodes,arcs,incremental,extended] "
+        "[--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
+        argv[0]);
     return 1;
   }
 

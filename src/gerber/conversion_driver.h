@@ -35,6 +35,10 @@ class ConversionDriver {
  private:
   /// A drawing pass; Cuts: where a writer that draws chunks may have them drawn.
   void Draw(std::uint8_t mode, DrawingRules& rules, const DrawingCuts* cuts);
+  // The passes over an extended Gerber file (ExtendedGerber), which carries its own apertures.
+  void RunExtendedConversion();
+  void ExtendedExtentPass();
+  void ExtendedDrawingPass(std::uint8_t mode, DrawingRules& rules);
 
   TConverter& conversion_;
   DrawingCuts cuts_;  // the extent pass's, for the drawing passes

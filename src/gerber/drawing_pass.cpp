@@ -6,6 +6,7 @@
 #include "gerber/drawing_pass.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "files/statement_file.h"
@@ -202,10 +203,15 @@ void ConversionDriver::DrawingPass(std::uint8_t mode) {
 void ConversionDriver::Draw(std::uint8_t mode, DrawingRules& rules, const DrawingCuts* cuts) {
   TConverter& c = conversion_;
   if (c.Aborted()) return;
-  DrawingReading reading(c, mode, rules);
+  std::optional<DrawingReading> reading;
+  if (!c.ExtendedGerber()) reading.emplace(c, mode, rules);
   c.BeginPass();
-  reading.Start();
-  reading.ReadFile(cuts);
+  if (reading) {
+    reading->Start();
+    reading->ReadFile(cuts);
+  } else {
+    ExtendedDrawingPass(mode, rules);
+  }
   c.EndPass();
 }
 

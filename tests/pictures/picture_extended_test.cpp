@@ -1,7 +1,7 @@
 // The picture writer's extended Gerber primitives (regions, composite flashes, clear
 // polarity) against the PostScript page's: both writers draw the same primitives after
-// the example board's own, in its one pass, and the PNG equals Ghostscript's page
-// within two pixels on every edge.
+// the own objects of a small extended board, in its one pass, and the PNG equals
+// Ghostscript's page within two pixels on every edge.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "picture_fixture.h"
 #include "settings/settings.h"
+#include "support/conversion_input.h"
 #include "support/picture_compare.h"
 #include "writers/ps_converter.h"
 #include "writers/ps_page.h"
@@ -99,6 +100,11 @@ TEST_F(PictureTest, RegionsCompositesAndClearPolarityAreThePagesOwn) {
   };
   const std::vector<Row> rows = {
       {"normal", 0, 0}, {"inverse", 1, 0}, {"inverse and mirrored, pad holes in the one pass", 3, 0.8}};
+  // The board (mils): a frame of 0.5 mm tracks around 61 × 40.6 mm and three pads of 1.6 mm.
+  dir_.Write("BOARD.GRB",
+             ExtendedGerberText(0.0254, {{10, 0.5}, {11, 1.6}},
+                                {"D10", "X0Y0D02", "X2400Y0D01", "X2400Y1600D01", "X0Y1600D01", "X0Y0D01",
+                                 "D11", "X400Y400D03", "X1200Y600D03", "X2000Y1400D03"}));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     Settings.PsOptions = row.options;
