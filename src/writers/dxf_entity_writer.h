@@ -69,6 +69,12 @@ class DxfEntityWriter : public PrimitiveWriter {
   void FlashThermal(double x, double y, double size) override;
   void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
+  // The primitives of extended Gerber files are the converter's own (dxf_extended.cpp),
+  // which holds their entities back until the blocks are known; chunks refuse them. They
+  // never come here.
+  void SetPolarity(bool /*clear*/) final {}
+  void FillRegion(const Outline& /*area*/) final {}
+  void FlashComposite(double /*x*/, double /*y*/, const CompositeShape& /*shape*/) final {}
 
   /// Inserted on layer "0"; scaled by |Scale| unless Scale is 1 within 0.0001.
   void Insert(double x, double y, double scale, std::string_view name);
