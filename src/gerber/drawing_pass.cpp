@@ -105,13 +105,7 @@ class DrawingReading : public GerberPass {
   // UsedApertures does not change while the file is drawn.
   void SelectAperture(std::int16_t dCode) override {
     code_ = dCode;
-    if (const TApertureInForce* known = inForce_.Find(dCode)) {
-      aperture_ = *known;
-      converter_.UseApertureInForce(aperture_);
-    } else {
-      aperture_ = converter_.SelectApertureInForce(dCode);
-      inForce_.Add(dCode, aperture_);
-    }
+    aperture_ = selects_.Select(dCode);
     if (mode_ != kDrawFlashesOnly) converter_.SetSquareAperture(converter_.SquareAperture());
   }
 
@@ -169,7 +163,7 @@ class DrawingReading : public GerberPass {
   DrawingRules& rules_;
   TApertureInForce aperture_;               // before the first select: width 0.1 (output units), round
   std::int16_t code_ = kNoSelect;           // the D-code of aperture_
-  DCodeTable<TApertureInForce> inForce_;    // this pass's lookups in UsedApertures
+  ApertureSelects selects_{converter_};     // this pass's lookups in UsedApertures
   DCodeTable<TApertureInForce> apertures_;  // the chunks' lookups, unchanged while they run
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gerber/converter.h"
+#include "gerber/dcode_table.h"
 #include "gerber/interpretation.h"
 
 namespace kovran {
@@ -38,6 +39,28 @@ class PrimitiveRules : public DrawingRules {
   const double& curX_;
   const double& curY_;
   std::uint8_t mode_;
+};
+
+/// The aperture selects of one drawing pass: each D-code is looked up in UsedApertures
+/// once (the table does not change while the file is drawn), and every select sets the
+/// converter's aperture in force.
+class ApertureSelects {
+ public:
+  explicit ApertureSelects(TConverter& converter) : converter_(converter) {}
+
+  TApertureInForce Select(std::int16_t dCode) {
+    if (const TApertureInForce* known = kept_.Find(dCode)) {
+      converter_.UseApertureInForce(*known);
+      return *known;
+    }
+    const TApertureInForce aperture = converter_.SelectApertureInForce(dCode);
+    kept_.Add(dCode, aperture);
+    return aperture;
+  }
+
+ private:
+  TConverter& converter_;
+  DCodeTable<TApertureInForce> kept_;
 };
 
 }  // namespace kovran

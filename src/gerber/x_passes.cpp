@@ -111,13 +111,7 @@ class DrawingSink : public ExtendedSink {
 
   // The record of the used D-code list, with the user's edits.
   void Select(std::int16_t code, const XAperture& /*aperture*/) override {
-    if (const TApertureInForce* known = inForce_.Find(code)) {
-      aperture_ = *known;
-      c_.UseApertureInForce(aperture_);
-    } else {
-      aperture_ = c_.SelectApertureInForce(code);
-      inForce_.Add(code, aperture_);
-    }
+    aperture_ = selects_.Select(code);
     if (mode_ != kDrawFlashesOnly) c_.SetSquareAperture(c_.SquareAperture());
   }
 
@@ -221,7 +215,7 @@ class DrawingSink : public ExtendedSink {
   OutputFrame frame_;
   bool padLayer_ = false;
   TApertureInForce aperture_;
-  DCodeTable<TApertureInForce> inForce_;
+  ApertureSelects selects_{c_};
   std::unordered_map<const XAperture*, CompositeShape> composites_;  // built once per pass
 };
 
