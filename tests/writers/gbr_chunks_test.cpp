@@ -193,7 +193,8 @@ TEST_F(GbrChunks, ALargeBoardDrawnInChunksDrawsWhatTheWriterDrawsAlone) {
 // A chunk whose aperture the header did not define is refused, so that the pass draws
 // it itself; a chunk's statements state everything they use.
 TEST_F(GbrChunks, AChunkStatesItsStateAndRefusesWhatTheHeaderLacks) {
-  GbrApertures apertures(ChooseGbrFormat(0.0254));
+  const GbrFormat format = ChooseGbrFormat(0.0254);
+  GbrApertures apertures(format);
   GbrStatementText header(1000000000);
   const int round = apertures.Standard(header, GbrTemplate::Circle, 500.0);
   GbrChunkDrawing drawing(apertures.Defined(), GbrPlacement{}, 1000000000);
