@@ -42,9 +42,19 @@ constexpr const char* kToolFile =
     "0.060,0.100,V,D17\r\n"   // ovals
     "0.100,0.100,T,D18\r\n";  // thermals
 
+/// The same apertures as parameter blocks of an extended file, whose coordinates in
+/// inches with three decimals are the standard board's mils.
+constexpr const char* kExtendedHead =
+    "%FSLAX23Y23*%\r\n%MOIN*%\r\n%AMTHERMAL*7,0,0,$1,$2,$3,45*%\r\n"
+    "%ADD10C,0.010*%\r\n%ADD11C,0.025*%\r\n%ADD12R,0.020X0.020*%\r\n%ADD13C,0.060*%\r\n"
+    "%ADD14R,0.060X0.060*%\r\n%ADD15P,0.070X8X22.5*%\r\n%ADD16R,0.050X0.080*%\r\n"
+    "%ADD17O,0.060X0.100*%\r\n%ADD18THERMAL,0.100X0.070X0.015*%\r\n";
+
 /// Writes about `bytes` of Gerber statements: long tracks, pad arrays, arcs, with
-/// several apertures, one statement per line.
-void GenerateStandard(const std::string& path, std::uint64_t bytes, std::uint64_t seed) {
+/// several apertures, one statement per line; Extended: as an RS-274-X file, where the
+/// interpolation mode is modal and the tracks after a wave need their G01.
+void GenerateStandard(const std::string& path, std::uint64_t bytes, std::uint64_t seed,
+                      bool extended = false) {
   Random random(seed);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {
@@ -58,6 +68,7 @@ void GenerateStandard(const std::string& path, std::uint64_t bytes, std::uint64_
     const int n = std::fprintf(out, format, args...);
     if (n > 0) written += static_cast<std::uint64_t>(n);
   };
+  if (extended) put("%s", kExtendedHead);
   put("G90*\r\nG01*\r\n");
   while (written < bytes) {
     switch (random.Range(0, 9)) {
@@ -116,7 +127,7 @@ void GenerateStandard(const std::string& path, std::uint64_t bytes, std::uint64_
           put("G0%ldX%ldY%ldI%ldJ0D01*\r\n", n % 2 == 0 ? 2L : 3L, x + 2 * r, y, r);
           x += 2 * r;
         }
-        put("G74*\r\n");
+        put(extended ? "G74*\r\nG01*\r\n" : "G74*\r\n");
         break;
       }
     }
@@ -233,8 +244,8 @@ void GenerateIncremental(const std::string& path, std::uint64_t bytes, std::uint
 }  // namespace
 
 bool ParseBoardKinds(const std::string& list, std::vector<BoardKind>& kinds) {
-  const BoardKind all[] = {BoardKind::Standard, BoardKind::Serpentine, BoardKind::DCodes, BoardKind::Arcs,
-                           BoardKind::Incremental};
+  const BoardKind all[] = {BoardKind::Standard, BoardKind::Serpentine,  BoardKind::DCodes,
+                           BoardKind::Arcs,     BoardKind::Incremental, BoardKind::Extended};
   kinds.clear();
   std::size_t start = 0;
   while (start <= list.size()) {
@@ -264,6 +275,8 @@ const char* BoardName(BoardKind kind) {
       return "arcs";
     case BoardKind::Incremental:
       return "incremental";
+    case BoardKind::Extended:
+      return "extended";
     default:
       return "standard";
   }
@@ -294,6 +307,8 @@ void GenerateBoard(BoardKind kind, const std::string& path, std::uint64_t bytes,
       return GenerateArcs(path, bytes, seed);
     case BoardKind::Incremental:
       return GenerateIncremental(path, bytes, seed);
+    case BoardKind::Extended:
+      return GenerateStandard(path, bytes, seed, true);
     default:
       return GenerateStandard(path, bytes, seed);
   }

@@ -11,7 +11,9 @@ namespace kovran::bench {
 /// apertures. serpentine: one pen-down run of all its points. dcodes: 990 apertures,
 /// a select before every pad or track. arcs: multi-quadrant arcs only. incremental:
 /// the standard board's kind of tracks and pads in incremental coordinates (G91).
-enum class BoardKind { Standard, Serpentine, DCodes, Arcs, Incremental };
+/// extended: the standard board as an RS-274-X file (format, unit and apertures in the
+/// file, the octagons as polygons, the thermals as a macro), the same statements else.
+enum class BoardKind { Standard, Serpentine, DCodes, Arcs, Incremental, Extended };
 
 /// The kinds named in a comma-separated list; false for an unknown name.
 bool ParseBoardKinds(const std::string& list, std::vector<BoardKind>& kinds);

@@ -1,7 +1,8 @@
-// kovran_bench: converts synthetic RS-274-D boards to PostScript, DXF and BLD in batch
-// mode, without a terminal, and sets their speed and peak memory beside a baseline
-// measured in the same run: the same file read twice by a plain loop that counts
-// statement terminators. DXF is also set beside writing its output's bytes.
+// kovran_bench: converts synthetic RS-274-D boards to PostScript, DXF, BLD and the
+// pictures (PNG, SVG, PDF) in batch mode, without a terminal, and sets their speed and
+// peak memory beside a baseline measured in the same run: the same file read twice by a
+// plain loop that counts statement terminators. DXF is also set beside writing its
+// output's bytes, and the preview's first picture beside the PostScript conversion.
 //
 //   kovran_bench [--size MB[,MB...]] [--boards KIND[,KIND...]] [--seed N] [--kovran PATH]
 //                [--keep DIR] [--runs N]
@@ -25,9 +26,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_boards.h"
+#include "preview_bench.h"
 #include "settings/settings.h"
 
 namespace {
@@ -196,9 +199,49 @@ std::vector<double> Sizes(const std::string& list) {
   return sizes;
 }
 
+/// The preview of the board (--preview in a child): the median first picture and
+/// further view of Runs runs, their largest peak; Status 0 when every run made them.
+struct PreviewRun {
+  double First = 0.0;
+  double View = 0.0;
+  Measured Run;
+};
+
+PreviewRun RunPreviews(int runs, const std::string& self, const std::string& gerber, const std::string& dir) {
+  PreviewRun result;
+  std::vector<double> firsts, views;
+  for (int run = 0; run < runs; ++run) {
+    ::sync();
+    const Measured m = Measure({self, "--preview", gerber, dir}, dir + "/preview.log", dir);
+    result.Run.PeakKB = std::max(result.Run.PeakKB, m.PeakKB);
+    result.Run.Status = m.Status;
+    // The figures are the log's line of two numbers alone, among the progress rows.
+    std::ifstream log(dir + "/preview.log");
+    double first = 0.0, view = 0.0;
+    bool found = false;
+    for (std::string line; std::getline(log, line);) {
+      int used = 0;
+      if (std::sscanf(line.c_str(), "%lf %lf%n", &first, &view, &used) == 2 &&
+          static_cast<std::size_t>(used) == line.size())
+        found = true;
+    }
+    if (m.Status != 0 || !found) {
+      result.Run.Status = m.Status == 0 ? 2 : m.Status;
+      return result;
+    }
+    firsts.push_back(first);
+    views.push_back(view);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  std::sort(views.begin(), views.end());
+  result.First = firsts[firsts.size() / 2];
+  result.View = views[views.size() / 2];
+  return result;
+}
+
 /// The rows of one board's tables.
 struct BoardTables {
-  std::vector<std::string> Ps, Dxf, Bld, Gbr;
+  std::vector<std::string> Ps, Dxf, Bld, Gbr, Pictures, Preview;
 };
 
 double MB(std::uintmax_t bytes) { return static_cast<double>(bytes) / 1e6; }
@@ -210,6 +253,7 @@ int main(int argc, char** argv) {
   using namespace kovran::bench;
   if (argc == 3 && std::strcmp(argv[1], "--baseline") == 0) return Baseline(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--write") == 0) return WriteBytes(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--preview") == 0) return kovran::bench::RunPreview(argv[2], argv[3]);
 
   std::string sizeList = "100";
   std::vector<BoardKind> boards = {BoardKind::Standard};
@@ -236,10 +280,11 @@ int main(int argc, char** argv) {
       usage = true;
   }
   if (usage) {
-    std::fprintf(stderr,
-                 "usage: %s [--size MB[,MB...]] [--boards standard,serpentine,dcodes,arcs,incremental] "
-                 "[--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s [--size MB[,MB...]] [--boards standard,serpentine,dcodes,arcs,incremental,extended] "
+        "[--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
+        argv[0]);
     return 1;
   }
 
@@ -290,6 +335,19 @@ int main(int argc, char** argv) {
                     inputMB / conv.Seconds, PeakMB(conv), base.Seconds / conv.Seconds, outputMB);
       tables.Ps.emplace_back(row);
 
+      // The same board previewed (F7): its first picture beside the whole PostScript
+      // conversion, a further view (one drawing pass), the peak of the whole child.
+      const PreviewRun preview = RunPreviews(runs, self, gerber, dir);
+      if (preview.Run.Status != 0) {
+        std::fprintf(stderr, "preview failed: %d (see %s)\n", preview.Run.Status, dir.c_str());
+        ++failures;
+        keep = dir;
+        continue;
+      }
+      std::snprintf(row, sizeof row, "%8.1f %9.3f %9.3f %8.3f %8.3f %12.1f", inputMB, preview.First,
+                    conv.Seconds, preview.First / conv.Seconds, preview.View, PeakMB(preview.Run));
+      tables.Preview.emplace_back(row);
+
       // The same board to DXF (/KG), beside the time of writing as many bytes.
       const FormatRun dxf = RunFormat(runs, baseArgv, kovran, "/KG", "DXF", gerber, dir);
       if (dxf.Bytes == 0) {
@@ -333,6 +391,20 @@ int main(int argc, char** argv) {
                     inputMB / gbrRun.Seconds, PeakMB(gbrRun), gbr.Runs.Base.Seconds / gbrRun.Seconds,
                     MB(gbr.Bytes), conv.Seconds / gbrRun.Seconds);
       tables.Gbr.emplace_back(row);
+      // The same board as pictures of its page (/AN, /AS, /AF).
+      for (const auto& [pictureSwitch, ext] : {std::pair{"/AN", "PNG"}, {"/AS", "SVG"}, {"/AF", "PDF"}}) {
+        const FormatRun picture = RunFormat(runs, baseArgv, kovran, pictureSwitch, ext, gerber, dir);
+        if (picture.Bytes == 0) {
+          ++failures;
+          keep = dir;
+          continue;
+        }
+        const Measured& pictureRun = picture.Runs.Conversion;
+        std::snprintf(row, sizeof row, "%8.1f %6s %10.1f %12.1f %7.3f %10.1f", inputMB, ext,
+                      inputMB / pictureRun.Seconds, PeakMB(pictureRun),
+                      picture.Runs.Base.Seconds / pictureRun.Seconds, MB(picture.Bytes));
+        tables.Pictures.emplace_back(row);
+      }
     }
     std::printf("\nboard %s\nPostScript:\n%8s %11s %10s %12s %10s %11s %7s %10s\n", BoardName(board),
                 "input MB", "statements", "base MB/s", "base peak MB", "PS MB/s", "PS peak MB", "ratio",
@@ -347,6 +419,12 @@ int main(int argc, char** argv) {
     std::printf("Gerber-X (/AX):\n%8s %10s %12s %7s %8s %9s\n", "input MB", "GBR MB/s", "GBR peak MB",
                 "ratio", "GBR MB", "x PS");
     for (const std::string& line : tables.Gbr) std::printf("%s\n", line.c_str());
+    std::printf("Pictures (/AN, /AS, /AF):\n%8s %6s %10s %12s %7s %10s\n", "input MB", "format", "MB/s",
+                "peak MB", "ratio", "output MB");
+    for (const std::string& line : tables.Pictures) std::printf("%s\n", line.c_str());
+    std::printf("Preview (F7, 156 x 84 dots):\n%8s %9s %9s %8s %8s %12s\n", "input MB", "first s", "PS s",
+                "x PS", "view s", "preview peak MB");
+    for (const std::string& line : tables.Preview) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
   if (keep.empty()) fs::remove_all(dir);

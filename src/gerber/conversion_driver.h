@@ -28,12 +28,17 @@ class ConversionDriver {
   /// Mode kDrawEverything, kDrawLinesOnly (lines and arcs) or kDrawFlashesOnly, every
   /// draw and flash handed to the writer's primitives.
   void DrawingPass(std::uint8_t mode);
-  /// The same with the writer's own Rules for the draws and flashes.
+  /// The same with the writer's own Rules for the draws and flashes; a large file's
+  /// chunks are drawn by the writer's ChunkDrawing, whose NewRules make the same output.
   void DrawingPass(std::uint8_t mode, DrawingRules& rules);
 
  private:
   /// A drawing pass; Cuts: where a writer that draws chunks may have them drawn.
   void Draw(std::uint8_t mode, DrawingRules& rules, const DrawingCuts* cuts);
+  // The passes over an extended Gerber file (ExtendedGerber), which carries its own apertures.
+  void RunExtendedConversion();
+  void ExtendedExtentPass();
+  void ExtendedDrawingPass(std::uint8_t mode, DrawingRules& rules);
 
   TConverter& conversion_;
   DrawingCuts cuts_;  // the extent pass's, for the drawing passes

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apertures/aperture_table.h"
+#include "apertures/fixed_apertures.h"
 
 namespace kovran {
 
@@ -35,6 +36,7 @@ struct TConversionTables {
   std::unique_ptr<TApertureTable> Apertures;      // the full table
   bool AllDefined = true;                         // every used D-code has a defined aperture
   std::string Source;                             // the TOOL or table file the apertures came from
+  FixedApertures Fixed;                           // of an extended file: the used apertures no record holds
 };
 
 }  // namespace kovran

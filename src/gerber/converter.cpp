@@ -1,6 +1,9 @@
 #include "gerber/converter.h"
 
+#include <unistd.h>
+
 #include <new>
+#include <string>
 #include <utility>
 
 #include "apertures/aperture.h"
@@ -11,6 +14,7 @@
 #include "files/statement_file.h"
 #include "gerber/conversion_driver.h"
 #include "gerber/drawing_chunks.h"
+#include "gerber/x_tokens.h"
 #include "platform/os/dos_files.h"
 #include "ui/progress_window.h"
 #include "ui/user_interface.h"
@@ -21,6 +25,19 @@ namespace {
 
 constexpr std::size_t kMaxTitle = 80;
 constexpr unsigned kAbortPollEvery = 50;
+// How far into the file its first parameter block is looked for.
+constexpr std::size_t kHeadBytes = 64 * 1024;
+
+/// Whether the file's first parameter block is a format statement, read beside the file
+/// object (positioned, so its reading is untouched); false when it cannot be read.
+bool StartsExtended(int fd) {
+  if (fd < 0) return false;
+  std::string head(kHeadBytes, '\0');
+  const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+  if (got <= 0) return false;
+  head.resize(static_cast<std::size_t>(got));
+  return FirstBlockIsFormat(std::string_view(head).substr(0, head.find(kCtrlZ)));
+}
 
 }  // namespace
 
@@ -33,6 +50,7 @@ TConverter::TConverter(std::string_view title, std::string_view fileName, Conver
   try {
     Input = std::make_unique<TStatementFile>(fileName, kBulkBufKB, true, false);
     aborted_ = Input->Failed();
+    extendedGerber_ = !aborted_ && StartsExtended(Input->Descriptor());
   } catch (const std::bad_alloc&) {
     // No Input: every step returns at once, as Aborted is set.
     ReportOutOfMemory();
@@ -83,6 +101,8 @@ void TConverter::CheckAbortTimes(std::uint64_t calls) {
 }
 
 std::unique_ptr<ChunkDrawing> TConverter::NewChunkDrawing() const { return nullptr; }
+
+bool TConverter::ChunkFits(const ChunkDrawing& /*chunk*/) const { return true; }
 
 void TConverter::WriteChunk(const ChunkDrawing& /*chunk*/) {}
 

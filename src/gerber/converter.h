@@ -80,6 +80,9 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   /// file order, on this thread, in place of the primitives. Base: none, every
   /// statement is drawn here.
   virtual std::unique_ptr<ChunkDrawing> NewChunkDrawing() const;
+  /// Whether the writer's own state at the chunk's start is the one its drawing
+  /// assumed (the pass has checked the reading's). Base: always.
+  virtual bool ChunkFits(const ChunkDrawing& chunk) const;
   virtual void WriteChunk(const ChunkDrawing& chunk);
 
   /// Aborted := Aborted or the input's Failed or the user's confirmed abort (polled on

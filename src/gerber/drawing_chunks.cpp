@@ -20,12 +20,25 @@ constexpr std::uint64_t kCancelPollEvery = 4096;
 // text is the memory the drawing pass adds (a few hundred kilobytes each).
 constexpr std::size_t kMaxAhead = 24;
 
-/// The selects of the statements a chunk reads before its drawing holds.
-class SelectNoted : public InterpretationHooks {
+/// The selects and layer selects of the statements a chunk reads before its drawing holds,
+/// and whether the last of them left the drawing nothing waiting.
+class StartNoted : public InterpretationHooks {
  public:
-  explicit SelectNoted(std::int16_t code) : Code(code) {}
+  StartNoted(std::int16_t code, const ChunkReading& reading, const ChunkDrawing& drawing)
+      : Code(code), reading_(reading), drawing_(drawing) {}
   void SelectAperture(std::int16_t dCode) override { Code = dCode; }
+  void SelectTraceLayer() override { PadLayer = false; }
+  void SelectPadLayer() override { PadLayer = true; }
+  void DrawRule(const TMotion& motion) override {
+    EndsHeld = drawing_.EndsHeld(reading_.interpreter.State(), motion);
+  }
   std::int16_t Code;
+  bool PadLayer = false;  // as the pass starts
+  bool EndsHeld = false;
+
+ private:
+  const ChunkReading& reading_;
+  const ChunkDrawing& drawing_;
 };
 
 /// The drawing pass's hooks on a chunk's reading and drawing: the aperture selects
@@ -37,7 +50,7 @@ class ChunkHooks : public InterpretationHooks {
       : reading_(reading),
         drawing_(drawing),
         job_(job),
-        rules_(drawing, reading.curX, reading.curY, job.Mode) {}
+        rules_(drawing.NewRules(reading.curX, reading.curY, job.Mode)) {}
 
   /// The aperture in force at the chunk's start, without the select's output.
   void Start(std::int16_t code) {
@@ -53,9 +66,9 @@ class ChunkHooks : public InterpretationHooks {
   void SelectTraceLayer() override { drawing_.SelectLayer(false); }
   void SelectPadLayer() override { drawing_.SelectLayer(true); }
   void DrawRule(const TMotion& motion) override {
-    rules_.Draw(reading_.interpreter.State(), motion, aperture_);
+    rules_->Draw(reading_.interpreter.State(), motion, aperture_);
   }
-  void FlashRule() override { rules_.Flash(aperture_); }
+  void FlashRule() override { rules_->Flash(aperture_); }
 
   std::int16_t Code = kNoSelect;
   bool Missing = false;  // a code the pass's table does not hold
@@ -74,7 +87,7 @@ class ChunkHooks : public InterpretationHooks {
   const ChunkReading& reading_;
   ChunkDrawing& drawing_;
   const DrawingChunks::Job& job_;
-  PrimitiveRules rules_;
+  std::unique_ptr<DrawingRules> rules_;
   TApertureInForce aperture_;  // before the first select: width 0.1 (output units), round
 };
 
@@ -139,48 +152,79 @@ bool DrawingChunks::WaitForRoom(std::size_t k) {
   return !cancelled_;
 }
 
+std::unique_ptr<DrawingRules> ChunkDrawing::NewRules(const double& curX, const double& curY,
+                                                     std::uint8_t mode) {
+  return std::make_unique<PrimitiveRules>(*this, curX, curY, mode);
+}
+
 // As a chunk of the extent pass, the chunk is read twice from its start until the
 // guess no longer matters; only from there on is it drawn, and the pass draws the
-// statements before that itself.
+// statements before that itself. A drawing that holds output back starts only after a
+// statement that leaves nothing waiting, and reads on past the chunk's end (up to the
+// next chunk's end) until nothing waits.
 void DrawingChunks::Draw(std::size_t k) {
   DrawingChunkResult& result = results_[k % window_];
   result = DrawingChunkResult{};
   const DrawingCut& start = job_.Starts[k];
-  const std::uint64_t end = k + 1 < job_.Starts.size() ? job_.Starts[k + 1].Offset : job_.DataEnd;
-  TStatementRange input(job_.Fd, start.Offset, end);
+  const std::size_t count = job_.Starts.size();
+  const std::uint64_t end = k + 1 < count ? job_.Starts[k + 1].Offset : job_.DataEnd;
+  std::unique_ptr<ChunkDrawing> drawing = NewDrawing();
+  const bool holdsBack = drawing->HoldsBack();
+  const std::uint64_t farEnd = !holdsBack ? end : k + 2 < count ? job_.Starts[k + 2].Offset : job_.DataEnd;
+  TStatementRange input(job_.Fd, start.Offset, farEnd);
   TReadingState guess = job_.Guess;
   guess.Pass.MultiQuadrant = start.MultiQuadrant;
   guess.Incremental = start.Incremental;
   ChunkReading reading(guess, job_.Frame, job_.FlashNFly);
   StatementReader reader(input);
-  SelectNoted noted(start.DCode);
+  StartNoted noted(start.DCode, reading, *drawing);
+  result.Drawing = std::move(drawing);  // kept for a later chunk, usable or not
+  ChunkDrawing& chunk = *result.Drawing;
   if (!SettleChunkStart(input, reader, reading, end, noted)) return;
+  TGerberStatement stmt;
+  while (holdsBack && !noted.EndsHeld) {
+    if (input.AtEnd() || input.Position() >= end) return;
+    if (reader.Next(stmt) != StatementRead::Parsed || input.Failed() || stmt.M == 2) return;
+    reading.interpreter.Interpret(stmt, noted);
+  }
   result.ExactFrom = input.Position();
   result.StartState = reading.interpreter.Snapshot();
   result.StartCode = noted.Code;
 
-  std::unique_ptr<ChunkDrawing> drawing = NewDrawing();
-  ChunkHooks hooks(reading, *drawing, job_);
+  chunk.BeginDrawing(noted.PadLayer);
+  ChunkHooks hooks(reading, chunk, job_);
   hooks.Start(noted.Code);
   if (hooks.Missing) return;
-  TGerberStatement stmt;
-  while (!input.AtEnd() && input.Position() < end) {
-    if (result.Statements % kCancelPollEvery == 0 && cancelled_) return;
-    const StatementRead read = reader.Next(stmt);
-    if (input.Failed() || read == StatementRead::Unknown) return;
-    ++result.Statements;
-    if (read == StatementRead::Ended || stmt.M == 2) {  // the drawing pass does not draw M02
-      result.StoppedBy = DrawingChunkResult::Stop::Ended;
-      break;
+  // Reads up to Limit while Goes says so; false when the chunk cannot be used.
+  const auto readUpTo = [&](std::uint64_t limit, auto goes) {
+    while (!input.AtEnd() && input.Position() < limit && goes()) {
+      if (result.Statements % kCancelPollEvery == 0 && cancelled_) return false;
+      const StatementRead read = reader.Next(stmt);
+      if (input.Failed() || read == StatementRead::Unknown) return false;
+      ++result.Statements;
+      if (read == StatementRead::Ended || stmt.M == 2) {  // the drawing pass does not draw M02
+        result.StoppedBy = DrawingChunkResult::Stop::Ended;
+        return true;
+      }
+      reading.interpreter.Interpret(stmt, hooks);
+      if (hooks.Missing || chunk.Refused()) return false;
     }
-    reading.interpreter.Interpret(stmt, hooks);
-    if (hooks.Missing || drawing->Refused()) return;
-  }
+    return true;
+  };
+  if (!readUpTo(end, [] { return true; })) return;
+  if (result.StoppedBy == DrawingChunkResult::Stop::Bound &&
+      !readUpTo(farEnd, [&] { return chunk.Holding(); }))
+    return;
   if (result.StoppedBy == DrawingChunkResult::Stop::Bound && input.AtEnd())
     result.StoppedBy = DrawingChunkResult::Stop::DataEnd;
+  if (result.StoppedBy != DrawingChunkResult::Stop::Bound) {
+    chunk.EndOfReading();
+  } else if (chunk.Holding()) {
+    return;  // no end of what waits before the next chunk's end
+  }
+  result.End = input.Position();
   result.EndState = reading.interpreter.Snapshot();
   result.EndCode = hooks.Code;
-  result.Drawing = std::move(drawing);
   result.Usable = true;
 }
 

@@ -19,6 +19,7 @@
 
 namespace kovran {
 
+class DrawingRules;
 class OrderedJobs;
 
 /// A writer's drawing of one chunk, made on the chunk's thread: the chunk's primitives
@@ -35,6 +36,23 @@ class ChunkDrawing : public PrimitiveWriter {
   virtual bool Refused() const = 0;
   /// Empties the drawing for another chunk, keeping its memory.
   virtual void Clear() = 0;
+  /// The rules that turn the chunk's motions and flashes into this drawing's
+  /// primitives, at the current point (CurX, CurY) of the chunk's reading. Base: the
+  /// standard rules (PrimitiveRules).
+  virtual std::unique_ptr<DrawingRules> NewRules(const double& curX, const double& curY, std::uint8_t mode);
+
+  // A drawing whose output may wait for later statements (HoldsBack: a DXF track's
+  // text waits for its end) starts only after a statement that leaves nothing waiting
+  // (EndsHeld), is read on past its chunk's end while something waits (Holding), and
+  // gives what still waits when the reading ends there (EndOfReading). Base: nothing
+  // ever waits, every statement boundary serves.
+  virtual bool HoldsBack() const { return false; }
+  virtual bool EndsHeld(const TPassState& /*state*/, const TMotion& /*motion*/) const { return true; }
+  virtual bool Holding() const { return false; }
+  virtual void EndOfReading() {}
+  /// The chunk's statements are drawn from here on, on the layer the statements before
+  /// selected last (the trace layer if none did). Base: nothing.
+  virtual void BeginDrawing(bool /*padLayer*/) {}
 };
 
 /// What a chunk gave, for the pass that takes the chunks in file order.
@@ -51,6 +69,9 @@ struct DrawingChunkResult {
   /// The boundary from which the drawing holds, and the state and D-code in force
   /// assumed there.
   std::uint64_t ExactFrom = 0;
+  /// The boundary where the drawing ends: the chunk's end, or for a drawing that holds
+  /// back, the end of the statement after it that left nothing waiting.
+  std::uint64_t End = 0;
   TReadingState StartState;
   std::int16_t StartCode = -1;
   /// Counted from ExactFrom, the statement that ended the reading included.

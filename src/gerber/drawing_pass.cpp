@@ -6,6 +6,7 @@
 #include "gerber/drawing_pass.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "files/statement_file.h"
@@ -132,15 +133,15 @@ class DrawingReading : public GerberPass {
   }
 
   /// Draws the statements before the chunk's drawing holds itself, and takes the
-  /// drawing (Taken) when the state there is the one it assumed; otherwise draws the
-  /// whole chunk. Returns whether the reading goes on after the chunk (which ends at
-  /// End).
+  /// drawing (Taken) when the state there is the one it assumed and the writer's own
+  /// state fits it; otherwise draws the whole chunk (which ends at End). Returns
+  /// whether the reading goes on after the chunk.
   bool TakeChunk(const DrawingChunkResult& chunk, std::uint64_t end, bool& taken) {
     TConverter& c = converter_;
     if (!chunk.Usable) return Run(end);
     if (!Run(chunk.ExactFrom)) return false;
     if (c.Input->Position() != chunk.ExactFrom || interpreter_.Snapshot() != chunk.StartState ||
-        code_ != chunk.StartCode)
+        code_ != chunk.StartCode || !c.ChunkFits(*chunk.Drawing))
       return Run(end);
 
     // The chunk's statements as the one reading takes them: indicator and abort test
@@ -160,7 +161,7 @@ class DrawingReading : public GerberPass {
       Finish();
       return false;
     }
-    c.Input->SeekTo(end);
+    c.Input->SeekTo(chunk.End);
     return !Ended();
   }
 
@@ -192,7 +193,7 @@ void PrimitiveRules::Flash(const TApertureInForce& aperture) {
   writer_.FlashShape(aperture.Shape, curX_, curY_, aperture.Width, aperture.Height);
 }
 
-void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) { Draw(mode, rules, nullptr); }
+void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) { Draw(mode, rules, &cuts_); }
 
 void ConversionDriver::DrawingPass(std::uint8_t mode) {
   PrimitiveRules rules(conversion_, conversion_.CurX, conversion_.CurY, mode);
@@ -202,10 +203,15 @@ void ConversionDriver::DrawingPass(std::uint8_t mode) {
 void ConversionDriver::Draw(std::uint8_t mode, DrawingRules& rules, const DrawingCuts* cuts) {
   TConverter& c = conversion_;
   if (c.Aborted()) return;
-  DrawingReading reading(c, mode, rules);
+  std::optional<DrawingReading> reading;
+  if (!c.ExtendedGerber()) reading.emplace(c, mode, rules);
   c.BeginPass();
-  reading.Start();
-  reading.ReadFile(cuts);
+  if (reading) {
+    reading->Start();
+    reading->ReadFile(cuts);
+  } else {
+    ExtendedDrawingPass(mode, rules);
+  }
   c.EndPass();
 }
 

@@ -214,10 +214,14 @@ void ConversionDriver::ExtentPass(const ExtentChunking& chunking) {
   TConversionTables& tables = c.tables_;
   if (tables.Apertures == nullptr) tables.Apertures = std::make_unique<TApertureTable>();
   if (tables.UsedApertures == nullptr) tables.UsedApertures = std::make_unique<TApertureTable>();
-  ExtentReading reading(c, c.extents_, tables, c.aborted_, cuts_);
-  reading.Start();
-  reading.ReadFile(chunking);
-  reading.End();
+  if (c.ExtendedGerber()) {
+    ExtendedExtentPass();
+  } else {
+    ExtentReading reading(c, c.extents_, tables, c.aborted_, cuts_);
+    reading.Start();
+    reading.ReadFile(chunking);
+    reading.End();
+  }
   if (!c.aborted_) ShowOutputWindow(c);
 }
 

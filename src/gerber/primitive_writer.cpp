@@ -12,13 +12,6 @@ void PrimitiveWriter::SelectLayer(bool /*flash*/) {}
 
 void PrimitiveWriter::SetSquareAperture(bool /*square*/) {}
 
-// Until every writer draws extended Gerber files these stay empty here.
-void PrimitiveWriter::SetPolarity(bool /*clear*/) {}
-
-void PrimitiveWriter::FillRegion(const Outline& /*area*/) {}
-
-void PrimitiveWriter::FlashComposite(double /*x*/, double /*y*/, const CompositeShape& /*shape*/) {}
-
 void PrimitiveWriter::FlashTarget(double x, double y, double size) {
   FlashRing(x, y, size);
   FlashCross(x, y, size);

@@ -86,11 +86,11 @@ class PrimitiveWriter {
   // Extended Gerber files only; a word-address file never calls these.
   /// Dark (false) at the start of every drawing pass, then at every polarity change:
   /// after Clear, every primitive paints the background (the film shows it), in order.
-  virtual void SetPolarity(bool clear);
+  virtual void SetPolarity(bool clear) = 0;
   /// A region: the outline filled, without a line width.
-  virtual void FillRegion(const Outline& area);
+  virtual void FillRegion(const Outline& area) = 0;
   /// The flash of Shape with its origin at (X, Y).
-  virtual void FlashComposite(double x, double y, const CompositeShape& shape);
+  virtual void FlashComposite(double x, double y, const CompositeShape& shape) = 0;
 
   /// The flash of the aperture shape code at (X, Y): the dispatch by shape.
   void FlashShape(std::int16_t shape, double x, double y, double size, double sizeY);

@@ -98,6 +98,10 @@ void ConversionDriver::RunConversion() {
   TConverter& c = conversion_;
   TConversionTables& tables = c.tables_;
   if (c.aborted_) return;
+  if (c.ExtendedGerber()) {
+    RunExtendedConversion();
+    return;
+  }
   tables.Apertures = std::make_unique<TApertureTable>();
   const TableFile table = LoadTable(c.FileName(), c.Options(), *tables.Apertures);
   const std::string& tableName = table.Name;
@@ -118,6 +122,18 @@ void ConversionDriver::RunConversion() {
   }
   if (FileExists(tableName) && !file_messages::ConfirmOverwrite(tableName)) return;
   SaveTable(*tables.Apertures, tableName);
+}
+
+// The file's apertures are the table of this conversion: no table file or TOOL file is
+// read, and the used list's edits reach the drawing but no table file.
+void ConversionDriver::RunExtendedConversion() {
+  TConverter& c = conversion_;
+  TConversionTables& tables = c.tables_;
+  tables.Apertures = std::make_unique<TApertureTable>();
+  tables.UsedApertures = std::make_unique<TApertureTable>();
+  ExtentPass();
+  if (c.aborted_ || c.Options().Batch) return;
+  UI().EditFileApertures(*tables.UsedApertures, kUsedListTitle, tables.Fixed);
 }
 
 }  // namespace kovran

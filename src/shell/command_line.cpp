@@ -132,6 +132,7 @@ constexpr std::string_view kUsage =
     "  /T=NAME              TOOL-Datei für die Stapelkonversion\n"
     "  /KP /KG /KD          Ausgabe: PostScript, DXF, BLD\n"
     "  /AX                  Ausgabe für diesen Lauf: Gerber-X (RS-274-X), NAME.GBR\n"
+    "  /AN /AS /AF          Ausgabe für diesen Lauf: Bild der Seite als PNG, SVG, PDF\n"
     "  /O2 /O+ /O5 /O-      TOOL-Dateiformat: vor 2.5, ab 2.5, keines\n"
     "  /I+ /I-              PostScript invertiert ein, aus\n"
     "  /S+ /S-              PostScript gespiegelt ein, aus\n"

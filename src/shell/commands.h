@@ -39,6 +39,7 @@ inline constexpr std::uint16_t cmWriteTool = 3009;
 inline constexpr std::uint16_t cmShowApertures = 3010;
 inline constexpr std::uint16_t cmOptPlotter = 3011;      // "Belichter-Korrektur"
 inline constexpr std::uint16_t cmConvertGerberX = 3012;  // convert a Gerber file to extended Gerber
+inline constexpr std::uint16_t cmPreview = 3013;         // the preview window of a Gerber file
 
 // History lists of the input lines.
 inline constexpr std::uint16_t kChangeDirHistory = 1;

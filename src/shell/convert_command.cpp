@@ -7,6 +7,7 @@
 
 #include "gerber/converter.h"
 #include "panel/panel_model.h"
+#include "pictures/picture_converter.h"
 #include "platform/os/dos_files.h"
 #include "settings/program_exit.h"
 #include "settings/settings.h"
@@ -48,10 +49,21 @@ std::unique_ptr<TConverter> NewConverterFor(ExtraOutput output, std::string_view
   switch (output) {
     case ExtraOutput::ExtendedGerber:
       return std::make_unique<TGbrConverter>(title, fileName);
+    case ExtraOutput::Png:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Png);
+    case ExtraOutput::Svg:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Svg);
+    case ExtraOutput::Pdf:
+      return std::make_unique<TPictureConverter>(title, fileName, PictureFormat::Pdf);
     case ExtraOutput::None:
       break;
   }
   return NewConverter(Settings.OutputKind, title, fileName, false);
+}
+
+std::string ChooseGerberFile() {
+  // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
+  return UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
 }
 
 namespace {
@@ -59,8 +71,7 @@ namespace {
 /// The user picks a Gerber file, the writer Make gives converts it, the window waits.
 template <typename Make>
 void ConvertChosenFile(Make make) {
-  // The chooser reports a name that does not exist ("Datei  (%s) nicht gefunden !").
-  const std::string name = UI().ChooseInputFile(GerberMask, kChooseGerberTitle, kGerberHistoryList);
+  const std::string name = ChooseGerberFile();
   if (name.empty()) return;
   std::unique_ptr<TConverter> converter = make(name);
   converter->Convert();

@@ -26,6 +26,11 @@ std::unique_ptr<TConverter> NewConverter(std::uint16_t kind, std::string_view ti
 std::unique_ptr<TConverter> NewConverterFor(ExtraOutput output, std::string_view title,
                                             std::string_view fileName);
 
+/// The Gerber file the user picks in the file dialog "Wähle Gerber-Datei" over
+/// GerberMask (which then keeps the file's directory and extension); "" when cancelled
+/// or not found (the chooser has said so).
+std::string ChooseGerberFile();
+
 /// Commands 3000 (PanelMode false) and 101 (true). In batch mode BatchConvert, which
 /// ends the program. Otherwise the user picks a Gerber file in the file dialog over
 /// GerberMask (which then keeps the file's directory and extension), the file is

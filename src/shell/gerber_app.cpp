@@ -19,6 +19,7 @@
 #include "shell/commands.h"
 #include "shell/convert_command.h"
 #include "shell/option_dialogs.h"
+#include "shell/preview_command.h"
 
 namespace kovran {
 
@@ -53,7 +54,8 @@ std::unique_ptr<tui::MenuBar> TGerberApp::InitMenuBar(const tui::Rect& screen) {
                   NewItem("~I~nformation..", "", tui::kbNoKey, cmInformation)}),
       NewSubmenu("~D~atei", 0,
                  {NewItem("~K~onvertieren...", "F2", tui::kbF2, cmConvert),
-                  NewItem("~G~erber-X schreiben...", "", tui::kbNoKey, cmConvertGerberX), NewLine(),
+                  NewItem("~G~erber-X schreiben...", "", tui::kbNoKey, cmConvertGerberX),
+                  NewItem("~A~nsicht...", "F7", FKey(7), cmPreview), NewLine(),
                   NewItem("~W~echsle Verzeichnis...", "F3", tui::kbF3, cmChangeDir),
                   NewItem("~D~OS Shell", "", tui::kbNoKey, cmDosShell),
                   NewItem("~E~nde", "Alt-E", AltKey('e'), cmQuit)}),
@@ -131,6 +133,9 @@ bool TGerberApp::Dispatch(std::uint16_t command) {
       return true;
     case cmConvertGerberX:
       ConvertToCommand(ExtraOutput::ExtendedGerber);
+      return true;
+    case cmPreview:
+      PreviewCommand();
       return true;
     case cmPanelOutput:
       PanelOutputCommand(false);

@@ -54,6 +54,9 @@ class ProgressWindow {
   bool ConfirmAbortTimes(unsigned every, std::uint64_t calls);
   /// Replaces the abort button by OK and waits until the user closes the window.
   virtual void WaitForOk() = 0;
+  /// Takes the window off the screen, or puts it back in front: for an owner that keeps
+  /// its conversion beyond the work the window shows (a preview). Base: nothing.
+  virtual void SetHidden(bool /*hidden*/) {}
 
   int Width() const { return width_; }
   int Height() const { return height_; }

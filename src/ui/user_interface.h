@@ -12,6 +12,7 @@ namespace kovran {
 
 class ProgressWindow;
 class TApertureTable;
+struct FixedApertures;
 
 // Answers of a message box: the platform's command codes.
 inline constexpr std::uint16_t cmOK = 10;
@@ -56,6 +57,12 @@ class UserInterface {
   /// unchanged.
   virtual UsedListResult EditUsedApertures(TApertureTable& /*used*/, std::string_view /*title*/) {
     return {};
+  }
+  /// The same for a file that brings its own apertures: those Fixed names are shown by
+  /// their text and cannot be edited. Default: EditUsedApertures.
+  virtual UsedListResult EditFileApertures(TApertureTable& used, std::string_view title,
+                                           const FixedApertures& /*fixed*/) {
+    return EditUsedApertures(used, title);
   }
 
   /// Lets the user pick an existing file in the file dialog over `wildcard` with the

@@ -65,7 +65,7 @@ std::array<bool, kNoBlock> BlocksInUse(const TApertureTable& used) {
 }  // namespace
 
 TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName, ConversionOptions options)
-    : TConverter(title, gerberName, std::move(options)), Layer(LayerOf(options_.Settings.DxfTraceLayer)) {
+    : TConverter(title, gerberName, std::move(options)), entities_(*this, NamesNow()) {
   scale_.OffsetX = scale_.OffsetY = 0.0;
   scale_.CoordScale = options_.Settings.GerberResolution;
   scale_.SizeScale = 1.0;
@@ -127,8 +127,12 @@ void TDxfConverter::KeepSettings(TSettings& settings) const {
   settings.DxfPadLayer = options_.Settings.DxfPadLayer;
 }
 
+DxfDrawingNames TDxfConverter::NamesNow() const {
+  return {LayerOf(options_.Settings.DxfTraceLayer), LayerOf(options_.Settings.DxfPadLayer), {}};
+}
+
 void TDxfConverter::DiscardOutput() {
-  DropTrack();
+  entities_.DropTrack();
   heldEntities_.Clear();
   Output.reset();
 }
@@ -226,7 +230,8 @@ void TDxfConverter::DxfPrologue() {
       }
     }
   }
-  Layer = LayerOf(options_.Settings.DxfPadLayer);
+  entities_.SetNames(NamesNow());
+  entities_.SelectLayer(true);
   DxfBlocks(blocks);
   // An extended file's composite apertures become blocks as the pass meets them.
   if (ExtendedGerber()) {
@@ -250,7 +255,7 @@ void TDxfConverter::DxfBlocks(const std::array<bool, kNoBlock>& blocks) {
     RealGroup(20, 0.0);
     FlashShape(static_cast<std::int16_t>(k), 0.0, 0.0, 1.0, 1.0);
     DxfText("  0\r\nENDBLK\r\n  8\r\n0");
-    hasBlock_[k] = true;
+    entities_.AddBlock(k);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "gerber/converter.h"
 #include "gerber/geometry.h"
+#include "writers/dxf_entity_writer.h"
 #include "writers/dxf_format.h"
 #include "writers/spill_buffer.h"
 
@@ -21,26 +22,6 @@ class TTextFile;
 
 /// The layer map template, looked for in the program's directory.
 inline constexpr std::string_view kDxfTemplateName = "KOVRAN.DXP";
-
-/// The block of each pad shape 0..6 (shape 3, the rectangle, never gets one: it is
-/// drawn in place, as is the oval, shape 7).
-inline constexpr std::array<std::string_view, 7> ShapeBlockName = {"RUND",   "ACHTECK", "QUADRAT", "RECT",
-                                                                   "PASSER", "RING",    "THERMAL"};
-inline constexpr std::size_t kNoBlock = ShapeBlockName.size();
-
-/// The index into ShapeBlockName of the block that draws a pad of this shape code:
-/// kNoBlock for rectangles and ovals, which are drawn in place; unknown codes flash
-/// round and so take "RUND".
-std::size_t BlockOfShape(std::int16_t shape);
-
-/// One point of a track being collected, in mm, with the aperture in force when it
-/// was added.
-struct TTrackNode {
-  double X = 0.0;
-  double Y = 0.0;
-  double Width = 0.0;
-  bool Square = false;
-};
 
 /// CoordScale is GerberResolution and SizeScale 1, so every primitive argument is in
 /// mm. Every DXF line goes through DxfText, which writes nothing once Aborted is set or
@@ -60,17 +41,26 @@ class TDxfConverter : public TConverter {
   void DrawTrackPass(ConversionDriver& driver);
   /// The track still collected is written.
   void EndPass() override;
-  void SelectLayer(bool flash) override;
-  void DrawLine(double x1, double y1, double x2, double y2, double width) override;
-  void FlashSquare(double x, double y, double size) override;
-  void FlashRound(double x, double y, double size) override;
-  void FlashOctagon(double x, double y, double size) override;
-  void FlashRing(double x, double y, double size) override;
-  void FlashThermal(double x, double y, double size) override;
-  void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
+  // The primitives are the drawing's entities.
+  void SelectLayer(bool flash) override { entities_.SelectLayer(flash); }
+  void DrawLine(double x1, double y1, double x2, double y2, double width) override {
+    entities_.DrawLine(x1, y1, x2, y2, width);
+  }
+  void FlashSquare(double x, double y, double size) override { entities_.FlashSquare(x, y, size); }
+  void FlashRound(double x, double y, double size) override { entities_.FlashRound(x, y, size); }
+  void FlashOctagon(double x, double y, double size) override { entities_.FlashOctagon(x, y, size); }
+  void FlashRing(double x, double y, double size) override { entities_.FlashRing(x, y, size); }
+  void FlashThermal(double x, double y, double size) override { entities_.FlashThermal(x, y, size); }
+  void FlashRectangle(double x, double y, double sizeX, double sizeY) override {
+    entities_.FlashRectangle(x, y, sizeX, sizeY);
+  }
   void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
-               double width) override;
-  void FlashOval(double x, double y, double sizeX, double sizeY) override;
+               double width) override {
+    entities_.DrawArc(cx, cy, radius, startAngle, endAngle, width);
+  }
+  void FlashOval(double x, double y, double sizeX, double sizeY) override {
+    entities_.FlashOval(x, y, sizeX, sizeY);
+  }
   /// The converter's abort test, then the output's Failed.
   void CheckAbort() override;
   /// A drawing cannot show clear polarity: what it paints is left out, and row 9 of
@@ -91,28 +81,40 @@ class TDxfConverter : public TConverter {
   /// Opens Output for writing, without the overwrite question, with a 10 KB buffer.
   void OpenOutput(std::string_view name);
   /// Inserted on layer "0"; scaled by |Scale| unless Scale is 1 within 0.0001.
-  void DxfInsert(double x, double y, double scale, std::string_view name);
+  void DxfInsert(double x, double y, double scale, std::string_view name) {
+    entities_.Insert(x, y, scale, name);
+  }
 
   /// The pad of a shape at (X, Y): rectangles and ovals in place, the shapes with a
   /// block as an INSERT scaled to the width (unknown codes insert "RUND").
-  void DxfFlash(std::int16_t shape, double x, double y, double width, double height);
+  void DxfFlash(std::int16_t shape, double x, double y, double width, double height) {
+    entities_.Flash(shape, x, y, width, height);
+  }
 
   /// Appends a point to the track: its text is made at once and only the nodes the
   /// ends need are kept (the first, the last two). The text waits for the track's end,
   /// in memory up to a bound, beyond it in a temporary file; when that fails: "Nicht
   /// genug Speicher !", Aborted, and the track is dropped.
-  void AddTrackNode(const TTrackNode& node);
-  bool TrackEmpty() const { return trackNodes_ == 0; }
+  void AddTrackNode(const TTrackNode& node) { entities_.AddTrackNode(node); }
+  bool TrackEmpty() const { return entities_.TrackEmpty(); }
   /// Writes the collected track as one open polyline on the trace layer, with square
   /// or tapered round ends by the first node's Square, and empties it.
-  void FlushTrack();
+  void FlushTrack() { entities_.FlushTrack(); }
   /// The bytes of the track's text held in memory: bounded, however long the track.
   std::size_t TrackMemoryBytes() const { return trackText_.MemoryBytes(); }
 
+  /// A word-address file of the size the extent pass cuts is drawn in chunks on other
+  /// threads (DxfChunkDrawing, with the names and blocks of this drawing); a chunk is
+  /// taken where no track is open and the layer is the one it started on.
+  std::unique_ptr<ChunkDrawing> NewChunkDrawing() const override;
+  bool ChunkFits(const ChunkDrawing& chunk) const override;
+  void WriteChunk(const ChunkDrawing& chunk) override;
+
+  /// The layer of every POLYLINE, VERTEX and SEQEND, as its output bytes.
+  const std::string& Layer() const { return entities_.Layer(); }
+
   /// The output file; only inside Convert (or after OpenOutput).
   std::unique_ptr<TTextFile> Output;
-  /// The layer of every POLYLINE, VERTEX and SEQEND, as its output bytes.
-  std::string Layer;
 
  private:
   /// Moves the drawing so that the leftmost and lowest pads lie on the 2.54 mm grid
@@ -144,24 +146,8 @@ class TDxfConverter : public TConverter {
   /// The parts' fill, and the outlines of the exposed parts no later part cuts.
   void DxfComposite(const std::vector<ShapePart>& parts);
   void DxfCompositeBlock(const CompositeShape& shape);
-  void DxfPolyline(bool closed);
-  void DxfWidths(double start, double end);
-  void DxfVertex(double x, double y);
-  void DxfBulge(double b);
-  void DxfSeqEnd();
   void Group(int code, std::string_view value);
   void RealGroup(int code, double value);
-  /// The lines built in lines_ to the output, or to the track's text while holding_.
-  void WriteLines();
-  /// The POLYLINE head and the first end, once the second node is known.
-  void TrackStart(const TTrackNode& second);
-  /// The last end and SEQEND, from the last two nodes.
-  void TrackEnd();
-  /// Runs Write with Layer set to the trace layer and the lines going to the track's
-  /// text; Layer is restored afterwards.
-  template <typename Write>
-  void HoldTrackLines(const Write& write);
-  void DropTrack();
   /// One line of the template into the output: the two substitution lines replaced,
   /// any other beginning with "&" dropped.
   void CopyTemplateLine(const std::string& line, std::uint16_t layerCount);
@@ -170,15 +156,31 @@ class TDxfConverter : public TConverter {
   void DxfLayerEntries();
   void DxfBlocks(const std::array<bool, kNoBlock>& blocks);
 
-  // The open track: its node count, its first node and its last two (Prev, Last).
-  std::size_t trackNodes_ = 0;
-  TTrackNode trackFirst_, trackPrev_, trackLast_;
-  std::string trackLayer_;  // the trace layer's bytes, or Layer while the track's lines are made
-  SpillBuffer trackText_;   // the track's lines: a pad flashed meanwhile goes before them
-  bool holding_ = false;
-  DxfLines lines_;                         // the lines of the entity part being written
-  std::array<bool, kNoBlock> hasBlock_{};  // the blocks written by the prologue
-  bool layersUpperCased_ = false;          // the layer names of options_ are upper-cased
+  /// The drawing's entities into PutEntityBytes, a track's text into trackText_.
+  class OutputEntities final : public DxfEntityWriter {
+   public:
+    OutputEntities(TDxfConverter& dxf, DxfDrawingNames names)
+        : DxfEntityWriter(std::move(names)), dxf_(dxf) {}
+
+   protected:
+    void Put(std::string_view bytes) override { dxf_.PutEntityBytes(bytes); }
+    bool Hold(std::string_view bytes) override { return dxf_.trackText_.Append(bytes); }
+    bool EmitHeld() override;
+    void ClearHeld() override { dxf_.trackText_.Clear(); }
+    bool Stopped() const override { return dxf_.aborted_; }
+    void OutOfMemory() override { dxf_.ReportOutOfMemory(); }
+
+   private:
+    TDxfConverter& dxf_;
+  };
+
+  /// The names of the layers as the settings hold them now, no blocks.
+  DxfDrawingNames NamesNow() const;
+
+  SpillBuffer trackText_;  // the track's lines: a pad flashed meanwhile goes before them
+  OutputEntities entities_;
+  DxfLines lines_;                 // the lines of the group being written
+  bool layersUpperCased_ = false;  // the layer names of options_ are upper-cased
   // Extended Gerber files: the entities held while blocks may still come, the blocks
   // written by D-code, and clear polarity, which is left out.
   bool holdEntities_ = false;
@@ -192,9 +194,5 @@ class TDxfConverter : public TConverter {
   /// Drops the track and closes the file as far as it was written.
   void DiscardOutput() override;
 };
-
-/// (X·C − Y·S, X·S + Y·C): the vector (X, Y) turned by the angle whose cosine and sine
-/// are C and S.
-TVec RotateVector(double x, double y, double c, double s);
 
 }  // namespace kovran

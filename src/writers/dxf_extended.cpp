@@ -96,29 +96,30 @@ void TDxfConverter::SetPolarity(bool clear) {
 }
 
 void TDxfConverter::DxfOutline(const Outline& area) {
-  DxfPolyline(true);
+  entities_.Polyline(true);
   for (const BulgeVertex& vertex : OutlineVertices(area)) {
-    DxfVertex(vertex.At.X, vertex.At.Y);
-    if (vertex.Bulge != 0.0) DxfBulge(vertex.Bulge);
+    entities_.Vertex(vertex.At.X, vertex.At.Y);
+    if (vertex.Bulge != 0.0) entities_.Bulge(vertex.Bulge);
   }
-  DxfSeqEnd();
+  entities_.SeqEnd();
 }
 
 // A SOLID's corners go 1, 2, 4, 3 around it: bottom left, bottom right, top left, top
 // right.
 void TDxfConverter::DxfFill(const std::vector<ShapePart>& parts) {
   for (const FillTrapezoid& t : FillTrapezoids(parts, kFillTolerance)) {
-    lines_.Clear();
-    lines_.Text("  0\r\nSOLID\r\n  8");
-    lines_.Text(Layer);
+    DxfLines& lines = entities_.Lines();
+    lines.Clear();
+    lines.Text("  0\r\nSOLID\r\n  8");
+    lines.Text(entities_.Layer());
     const double corners[4][2] = {{t.X0Left, t.Y0}, {t.X0Right, t.Y0}, {t.X1Left, t.Y1}, {t.X1Right, t.Y1}};
     for (int k = 0; k < 4; ++k) {
-      lines_.Code(10 + k);
-      lines_.Real(corners[k][0]);
-      lines_.Code(20 + k);
-      lines_.Real(corners[k][1]);
+      lines.Code(10 + k);
+      lines.Real(corners[k][0]);
+      lines.Code(20 + k);
+      lines.Real(corners[k][1]);
     }
-    WriteLines();
+    entities_.WriteLines();
   }
 }
 

@@ -15,6 +15,11 @@ int GbrKnownApertures::Standard(GbrTemplate kind, double a, double b) {
   return code;
 }
 
+int GbrKnownApertures::Composite(const CompositeShape& /*shape*/) {
+  missing_ = true;
+  return 0;
+}
+
 void GbrChunkDrawing::Clear() {
   text_.Clear();
   known_.Clear();

@@ -16,6 +16,8 @@ class GbrKnownApertures : public GbrApertureSource {
  public:
   explicit GbrKnownApertures(const GbrApertureCodes& codes) : codes_(codes) {}
   int Standard(GbrTemplate kind, double a, double b = 0.0) override;
+  /// Macros are defined where they are first used, never before the pass.
+  int Composite(const CompositeShape& shape) override;
   bool Missing() const { return missing_; }
   void Clear() { missing_ = false; }
 

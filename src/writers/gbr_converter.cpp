@@ -182,7 +182,7 @@ void TGbrConverter::WriteInverseBox() {
 }
 
 void TGbrConverter::BeginPass() {
-  if (drawing_ != nullptr) drawing_->SetClear(false);
+  if (drawing_ != nullptr) drawing_->SetPolarity(false);
 }
 
 void TGbrConverter::EndPass() {
@@ -262,51 +262,15 @@ void TGbrConverter::FlashThermal(double x, double y, double size) {
 }
 
 void TGbrConverter::SetPolarity(bool clear) {
-  if (drawing_ != nullptr) drawing_->SetClear(clear);
+  if (drawing_ != nullptr) drawing_->SetPolarity(clear);
 }
 
 void TGbrConverter::FillRegion(const Outline& area) {
   if (!aborted_) drawing_->FillRegion(area);
 }
 
-// A macro where it holds the shape exactly, or where only it can cut the shape's own
-// parts without what lies beneath; otherwise regions with their true arcs.
 void TGbrConverter::FlashComposite(double x, double y, const CompositeShape& shape) {
-  if (aborted_) return;
-  const bool exposed =
-      std::all_of(shape.Parts.begin(), shape.Parts.end(), [](const ShapePart& part) { return part.Exposed; });
-  if (exposed && !ExactAsMacro(shape)) {
-    drawing_->ArtworkPolarity();
-    for (const ShapePart& part : shape.Parts) {
-      Outline placedArea = part.Area;
-      placedArea.StartX += x;
-      placedArea.StartY += y;
-      for (OutlineSegment& s : placedArea.Segments) {
-        s.X += x;
-        s.Y += y;
-        s.CX += x;
-        s.CY += y;
-      }
-      drawing_->Region(placedArea);
-    }
-    return;
-  }
-  CompositeShape placed = shape;
-  if (placement_.Mirrored) {
-    for (ShapePart& part : placed.Parts) {
-      Outline& o = part.Area;
-      o.StartX = -o.StartX;
-      for (OutlineSegment& s : o.Segments) {
-        s.X = -s.X;
-        s.CX = -s.CX;
-        s.Clockwise = !s.Clockwise;
-      }
-    }
-  }
-  const int dCode = apertures_.Composite(*stream_, placed);
-  drawing_->ArtworkPolarity();
-  stream_->Select(dCode);
-  stream_->FlashAt(drawing_->At(x, y));
+  if (!aborted_) drawing_->FlashComposite(x, y, shape);
 }
 
 }  // namespace kovran

@@ -77,6 +77,7 @@ class TGbrConverter : public TConverter {
     int Standard(GbrTemplate kind, double a, double b = 0.0) override {
       return apertures_.Standard(out_, kind, a, b);
     }
+    int Composite(const CompositeShape& shape) override { return apertures_.Composite(out_, shape); }
 
    private:
     GbrApertures& apertures_;

@@ -211,4 +211,43 @@ void GbrDrawing::Region(const Outline& area) {
   out_.Region(false);
 }
 
+// A macro where it holds the shape exactly, or where only it can cut the shape's own
+// parts without what lies beneath; otherwise regions with their true arcs.
+void GbrDrawing::FlashComposite(double x, double y, const CompositeShape& shape) {
+  const bool exposed =
+      std::all_of(shape.Parts.begin(), shape.Parts.end(), [](const ShapePart& part) { return part.Exposed; });
+  if (exposed && !ExactAsMacro(shape)) {
+    ArtworkPolarity();
+    for (const ShapePart& part : shape.Parts) {
+      Outline placedArea = part.Area;
+      placedArea.StartX += x;
+      placedArea.StartY += y;
+      for (OutlineSegment& s : placedArea.Segments) {
+        s.X += x;
+        s.Y += y;
+        s.CX += x;
+        s.CY += y;
+      }
+      Region(placedArea);
+    }
+    return;
+  }
+  CompositeShape placed = shape;
+  if (placement_.Mirrored) {
+    for (ShapePart& part : placed.Parts) {
+      Outline& o = part.Area;
+      o.StartX = -o.StartX;
+      for (OutlineSegment& s : o.Segments) {
+        s.X = -s.X;
+        s.CX = -s.CX;
+        s.Clockwise = !s.Clockwise;
+      }
+    }
+  }
+  const int dCode = apertures_.Composite(placed);
+  ArtworkPolarity();
+  out_.Select(dCode);
+  out_.FlashAt(At(x, y));
+}
+
 }  // namespace kovran

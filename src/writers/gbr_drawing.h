@@ -19,6 +19,9 @@ class GbrApertureSource {
   virtual ~GbrApertureSource() = default;
   /// The D-code of the standard aperture (sizes in steps); 0 when there is none.
   virtual int Standard(GbrTemplate kind, double a, double b = 0.0) = 0;
+  /// The D-code of the macro aperture drawing the shape (GbrApertures::Composite); 0
+  /// when there is none.
+  virtual int Composite(const CompositeShape& shape) = 0;
 };
 
 /// How the page's picture lies in the file, the same for every primitive of a conversion.
@@ -35,8 +38,8 @@ struct GbrPlacement {
 /// not; arcs of a square aperture are square-cut regions; rings are circles with a hole,
 /// targets a ring and two lines, thermals four arcs. A pad hole is a flash of its own in
 /// the background's polarity after its pad, so that it clears the tracks beneath as the
-/// page's white hole does. Composite flashes are the converter's (their macros are
-/// defined where they are first used).
+/// page's white hole does. A composite flash is a macro where that holds the shape
+/// exactly or must cut the shape's own parts, otherwise regions with their true arcs.
 class GbrDrawing : public PrimitiveWriter {
  public:
   GbrDrawing(GbrStatements& out, GbrApertureSource& apertures, const GbrPlacement& placement)
@@ -46,7 +49,7 @@ class GbrDrawing : public PrimitiveWriter {
   void SetSquare(bool square) { square_ = square; }
   /// The input's polarity: clear paints the background (as does the artwork of inverse
   /// output in dark).
-  void SetClear(bool clear) { clear_ = clear; }
+  void SetPolarity(bool clear) override { clear_ = clear; }
 
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
@@ -59,11 +62,12 @@ class GbrDrawing : public PrimitiveWriter {
   void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void FillRegion(const Outline& area) override;
+  void FlashComposite(double x, double y, const CompositeShape& shape) override;
 
   /// A point of the drawing in steps, mirrored when the output is.
   GbrPoint At(double x, double y) const;
   /// The artwork's polarity into the statements: clear for inverse output, dark
-  /// otherwise, turned by SetClear(true).
+  /// otherwise, turned by SetPolarity(true).
   void ArtworkPolarity();
   /// The outline as a region of the polarity in force.
   void Region(const Outline& area);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apertures/aperture_table.h"
+#include "apertures/fixed_apertures.h"
 #include "apertures/windows/used_list_ui.h"
 #include "platform/tui/application.h"
 #include "platform/tui/commands.h"
@@ -175,6 +176,27 @@ TEST_F(ApertureListTest, TheTextInterfaceRunsTheListAndReportsOk) {
   EXPECT_TRUE(result.Modified);
   EXPECT_EQ(used.Get(1).SizeX, 4.0);
   EXPECT_EQ(used.Get(1).SizeY, 1.0);
+}
+
+TEST_F(ApertureListTest, AFixedApertureShowsItsTextAndIsNotEdited) {
+  FixedApertures fixed;
+  fixed.Texts[11] = "Makro RoundRect";
+  const TAperture::Record before = used.Get(1).Encode();
+  TextUsedListUI textUi(app);
+  term.Key(tui::kbDown);  // D11
+  term.Key(tui::kbEnter);
+  term.Then([&] {
+    EXPECT_TRUE(term.Shows("D11 :  Makro RoundRect"));
+    EXPECT_TRUE(term.Shows("Die Blende D11 ist in der"));
+    EXPECT_TRUE(term.Shows("und kann nicht geändert werden."));
+    EXPECT_FALSE(term.Shows("Ändere D-Code"));
+    term.Key(tui::kbEnter);  // closes the box
+    term.Then([&] { term.Push(tui::Event::Command(tui::cmOK)); });
+  });
+  const UsedListResult result = textUi.EditFileApertures(used, " Verwendete D-Codes ", fixed);
+  EXPECT_EQ(result.Command, cmOK);
+  EXPECT_FALSE(result.Modified);
+  EXPECT_EQ(used.Get(1).Encode(), before);
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kKiB = 1024;
 constexpr std::uint64_t kMiB = 1024 * kKiB;
-constexpr std::uint64_t kStep = 256 * kKiB;
+// Fine enough that some limit falls between what loading the program and its libraries
+// takes and what a small conversion needs besides.
+constexpr std::uint64_t kStep = 64 * kKiB;
 constexpr std::uint64_t kHighestLimit = 512 * kMiB;
 const char* const kPrlimit = "/usr/bin/prlimit";
 
@@ -81,16 +83,20 @@ std::string TrackBoard(int points) {
 // conversion end: every run ends by itself and says what happened. Where memory ran out
 // in the conversion, the conversion is aborted, not the program.
 TEST_F(MemoryLimit, EveryRunEndsByItselfAndTellsWhyItStopped) {
-  // The DXF track of 100 000 points is held whole; a BLD file takes 55 000 records.
+  // The DXF track of 100 000 points fills its 256 KB buffer before it spills to a file;
+  // a BLD file takes 55 000 records.
   work.Write("LONG.GRB", TrackBoard(100000));
   work.Write("SHORT.GRB", TrackBoard(20000));
+  work.Write("A4.GRB", TrackBoard(2000));
   struct WriterRun {
     const char* Switch;
     const char* Board;
     bool MustRunOutInTheConversion;  // its conversion needs more than start-up
   };
-  const WriterRun writers[] = {
-      {"/KP", "SHORT.GRB", true}, {"/KG", "LONG.GRB", true}, {"/KD", "SHORT.GRB", false}};
+  const WriterRun writers[] = {{"/KP", "SHORT.GRB", true},
+                               {"/KG", "LONG.GRB", true},
+                               {"/KD", "SHORT.GRB", false},
+                               {"/AN", "A4.GRB", true}};  // a picture is drawn whole: 35 MB for an A4 page
   for (const WriterRun& writer : writers) {
     const std::vector<std::string> args = {writer.Switch, writer.Board};
     int abortedConversions = 0;

@@ -250,25 +250,28 @@ TEST_F(OutputReplacement, AFullDiskLeavesThePreviousOutputAndNothingElse) {
   }
 }
 
-// A board large enough for the drawing pass in chunks: the failed write shows once,
-// from the main thread, the same as for a small board.
+// A board large enough for the drawing pass in chunks, in PostScript and in DXF: the
+// failed write shows once, from the main thread, the same as for a small board.
 TEST_F(OutputReplacement, AFullDiskUnderALargeBoardLeavesThePreviousOutput) {
-  SmallDisk disk(4096);
-  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-  const std::string input = disk.File("BOARD.GRB");
-  const std::string output = disk.File("BOARD.PS");
-  for (const auto& [name, bytes] :
-       {std::pair{input, ThermalBoard(180000)}, std::pair{output, std::string("previous")}}) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+  for (const auto& [option, ext] : {std::pair{"/KP", ".PS"}, std::pair{"/KG", ".DXF"}}) {
+    SCOPED_TRACE(option);
+    SmallDisk disk(4096);
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string input = disk.File("BOARD.GRB");
+    const std::string output = disk.File(std::string("BOARD") + ext);
+    for (const auto& [name, bytes] :
+         {std::pair{input, ThermalBoard(180000)}, std::pair{output, std::string("previous")}}) {
+      std::FILE* file = std::fopen(name.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), file);
+      std::fclose(file);
+    }
+    ASSERT_GT(fs::file_size(input), 2u * 1024 * 1024);
+    const SubprocessResult result = Run({option, input});
+    EXPECT_EQ(Count(result.Stderr, "Schreibfehler in Datei " + output + "  !"), 1) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
+    EXPECT_EQ(ReadFile(output), "previous");
   }
-  ASSERT_GT(fs::file_size(input), 2u * 1024 * 1024);
-  const SubprocessResult result = Run({"/KP", input});
-  EXPECT_EQ(Count(result.Stderr, "Schreibfehler in Datei " + output + "  !"), 1) << result.Stderr;
-  EXPECT_NE(result.Stderr.find("Konversion abgebrochen !"), std::string::npos) << result.Stderr;
-  EXPECT_EQ(ReadFile(output), "previous");
 }
 
 TEST_F(OutputReplacement, AWriteProtectedOutputIsRefusedAlsoToRoot) {

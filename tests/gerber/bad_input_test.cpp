@@ -50,8 +50,9 @@ TEST_F(BadInput, MalformedFilesEndInTheirOwnErrorOrDrawTheirReadablePart) {
        ""},
       {"binary bytes only", std::string("\x80\x81\x00\xff\xc4\xe4\x7f", 7), {}, ""},
       {"unterminated last statement", "X0Y0D02*X10Y0D01", {"DrawLine(0, 0, 10, 0, 0.1)"}, ""},
-      {"parameter block never closed", "X0Y0D02*%FSLAX23Y23*X10Y0D01*", {}, ""},
-      {"closed parameter block", "%FSLAX23Y23*%X0Y0D02*X10Y0D01*", {"DrawLine(0, 0, 10, 0, 0.1)"}, ""},
+      // A first block other than a format statement: the word-address reader skips it.
+      {"parameter block never closed", "X0Y0D02*%IPPOS*X10Y0D01*", {}, ""},
+      {"closed parameter block", "%IPPOS*%X0Y0D02*X10Y0D01*", {"DrawLine(0, 0, 10, 0, 0.1)"}, ""},
       {"data end at Ctrl-Z", "X1Y1D03*\x1AX2Y2D03*", {"FlashRound(1, 1, 0.1)"}, ""},
       {"statement separators",
        "X1Y1D03$X2Y2D03#X3Y3D03^X4Y4D03\nX5Y5D03\r",

@@ -119,6 +119,11 @@ class ChunkingConverter : public TConverter {
     own_.FlashRectangle(x, y, sx, sy);
   }
   void FlashOval(double x, double y, double sx, double sy) override { own_.FlashOval(x, y, sx, sy); }
+  void SetPolarity(bool clear) override { own_.SetPolarity(clear); }
+  void FillRegion(const Outline& area) override { own_.FillRegion(area); }
+  void FlashComposite(double x, double y, const CompositeShape& shape) override {
+    own_.FlashComposite(x, y, shape);
+  }
 
   std::string Text() const { return std::string(own_.Bytes()); }
   int ChunksTaken = 0;

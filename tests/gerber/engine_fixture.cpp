@@ -65,7 +65,8 @@ std::unique_ptr<RecordingConverter> EngineTest::Convert(const std::vector<std::s
 
 std::vector<std::string> EngineTest::Primitives(const RecordingConverter& converter) {
   return converter.CallsOf({"DrawLine", "DrawArc", "FlashTarget", "FlashCross", "FlashSquare", "FlashRound",
-                            "FlashOctagon", "FlashRing", "FlashThermal", "FlashRectangle", "FlashOval"});
+                            "FlashOctagon", "FlashRing", "FlashThermal", "FlashRectangle", "FlashOval",
+                            "FillRegion", "FlashComposite", "SetPolarity"});
 }
 
 }  // namespace kovran::test

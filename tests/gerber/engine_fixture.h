@@ -41,8 +41,8 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<RecordingConverter> Convert(const std::vector<std::string>& statements,
                                               RecordingConverter::Options options = {});
 
-  /// The drawing primitives (lines, arcs, flashes) of a conversion, without the layer
-  /// and square-aperture hooks.
+  /// The drawing primitives (lines, arcs, flashes, regions, polarity) of a conversion,
+  /// without the layer and square-aperture hooks.
   static std::vector<std::string> Primitives(const RecordingConverter& converter);
 
   TempDir dir_;

@@ -26,7 +26,7 @@ std::string Pick(std::mt19937& r, const std::vector<std::string>& choices) {
 
 std::string Board(unsigned seed, bool wild, bool stops) {
   std::mt19937 r(seed);
-  std::string text = wild ? Pick(r, {"%FSLAX23Y23*%\r\n", "G90*\r\n", "", "%MOIN*%\n", "%\r\n"}) : "G75*\r\n";
+  std::string text = wild ? Pick(r, {"%IPPOS*%\r\n", "G90*\r\n", "", "%MOIN*%\n", "%\r\n"}) : "G75*\r\n";
   const int count = 80 + static_cast<int>(r() % 400);
   for (int i = 0; i < count; ++i) {
     const int kind = static_cast<int>(r() % 100);

@@ -41,6 +41,39 @@ std::string RecordingConverter::Line(std::string_view name, const std::vector<do
   return line;
 }
 
+namespace {
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", (v > -1e-9 && v < 1e-9) ? 0.0 : v);
+  return text;
+}
+
+}  // namespace
+
+std::string RecordingConverter::OutlineText(const Outline& area) {
+  std::string text = Number(area.StartX) + " " + Number(area.StartY);
+  for (const OutlineSegment& s : area.Segments) {
+    text += (s.Arc ? ", A " : ", L ") + Number(s.X) + " " + Number(s.Y);
+    if (s.Arc) text += " c " + Number(s.CX) + " " + Number(s.CY) + (s.Clockwise ? " cw" : " ccw");
+  }
+  return text;
+}
+
+void RecordingConverter::SetPolarity(bool clear) { Record("SetPolarity", {clear ? 1.0 : 0.0}); }
+
+void RecordingConverter::FillRegion(const Outline& area) {
+  Calls.push_back("FillRegion(" + OutlineText(area) + ")");
+}
+
+void RecordingConverter::FlashComposite(double x, double y, const CompositeShape& shape) {
+  std::string line = "FlashComposite(" + Number(x) + " " + Number(y) + ", D" + std::to_string(shape.DCode) +
+                     " " + shape.Name + ",";
+  for (const ShapePart& part : shape.Parts)
+    line += std::string(" ") + (part.Exposed ? "+[" : "-[") + OutlineText(part.Area) + "]";
+  Calls.push_back(line + ")");
+}
+
 std::vector<std::string> RecordingConverter::CallsOf(const std::vector<std::string>& names) const {
   std::vector<std::string> result;
   for (const std::string& call : Calls) {

@@ -14,7 +14,10 @@ namespace kovran::test {
 /// Each call becomes one line, "Name(arg, arg, ...)", numbers with 6 significant digits
 /// ("DrawLine(0, 0, 25.4, 12.7, 0.1)"; booleans as 0 and 1). FlashTarget and FlashCross
 /// are recorded and then run as the base defines them, so their decomposition shows in
-/// the lines that follow. CheckAbort is not recorded.
+/// the lines that follow. CheckAbort is not recorded. An outline reads "x y" for its
+/// start, then "L x y" per line and "A x y c cx cy cw|ccw" per arc:
+/// "FillRegion(0 0, L 10 0, L 10 10, L 0 0)"; a composite flash lists its parts as "+"
+/// (exposed) or "-" outlines: "FlashComposite(5 5, D10 C, +[1 0, A 1 0 c 0 0 ccw])".
 class RecordingConverter : public TConverter {
  public:
   struct Options {
@@ -46,6 +49,11 @@ class RecordingConverter : public TConverter {
                double width) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
   void SetSquareAperture(bool square) override;
+  void SetPolarity(bool clear) override;
+  void FillRegion(const Outline& area) override;
+  void FlashComposite(double x, double y, const CompositeShape& shape) override;
+  /// An outline as the calls show it.
+  static std::string OutlineText(const Outline& area);
 
   /// The full table, from FileName, for an extent pass without RunConversion.
   void LoadApertures(const std::string& fileName);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,21 @@ inline std::string GerberText(const std::vector<std::string>& statements) {
   std::string text;
   for (const std::string& s : statements) text += s + "*\r\n";
   return text;
+}
+
+/// The statements as an extended Gerber file whose coordinates mean what they mean as
+/// word-address Gerber units of 0.0254 mm (inch with three decimals) or of 0.01 mm (mm
+/// with two), with the round apertures {D-code, diameter in mm} defined in the file.
+inline std::string ExtendedGerberText(double resolution, const std::vector<std::pair<int, double>>& circles,
+                                      const std::vector<std::string>& statements) {
+  const bool inch = resolution == 0.0254;
+  std::string text = inch ? "%FSLAX33Y33*%\r\n%MOIN*%\r\n" : "%FSLAX42Y42*%\r\n%MOMM*%\r\n";
+  for (const auto& [dCode, mm] : circles) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%%ADD%dC,%.6f*%%\r\n", dCode, inch ? mm / 25.4 : mm);
+    text += line;
+  }
+  return text + GerberText(statements) + "M02*\r\n";
 }
 
 /// A D-code table file holding these records in order.

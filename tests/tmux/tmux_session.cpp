@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/tui/text.h"
+
 extern char** environ;
 
 namespace kovran::test {
@@ -196,7 +198,15 @@ std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) c
   }
 }
 
-std::string StyleAt(const std::string& styledRow, std::string_view text) {
+namespace {
+
+/// The screen's bytes without its SGR sequences, and the style of each byte.
+struct StyledBytes {
+  std::string plain;
+  std::vector<std::string> styles;
+};
+
+StyledBytes SplitStyles(const std::string& styledRow) {
   // Follows the SGR sequences; each printed byte keeps the style it got.
   std::string fg = "default";
   std::string bg = "default";
@@ -245,8 +255,28 @@ std::string StyleAt(const std::string& styledRow, std::string_view text) {
     }
     i = end + 1;
   }
-  const std::size_t at = plain.find(text);
-  return at == std::string::npos ? std::string() : styles[at];
+  return {std::move(plain), std::move(styles)};
+}
+
+}  // namespace
+
+std::string StyleAt(const std::string& styledRow, std::string_view text) {
+  const StyledBytes bytes = SplitStyles(styledRow);
+  const std::size_t at = bytes.plain.find(text);
+  return at == std::string::npos ? std::string() : bytes.styles[at];
+}
+
+std::vector<StyledChar> StyledChars(const std::string& styledScreen) {
+  const StyledBytes bytes = SplitStyles(styledScreen);
+  std::vector<StyledChar> chars;
+  for (std::size_t i = 0; i < bytes.plain.size();) {
+    std::size_t end = i + 1;  // the character's continuation bytes are 10xxxxxx
+    while (end < bytes.plain.size() && (static_cast<unsigned char>(bytes.plain[end]) & 0xC0) == 0x80) ++end;
+    const std::u32string ch = tui::Decode(std::string_view(bytes.plain).substr(i, end - i));
+    chars.push_back({ch.empty() ? char32_t{0} : ch[0], bytes.styles[i]});
+    i = end;
+  }
+  return chars;
 }
 
 }  // namespace kovran::test

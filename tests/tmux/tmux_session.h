@@ -78,4 +78,12 @@ class TmuxSession {
 /// styled screen, as a comparable description; "" when the screen lacks the text.
 std::string StyleAt(const std::string& styledScreen, std::string_view text);
 
+/// One character of a styled screen with the style it is shown in (as StyleAt gives it).
+struct StyledChar {
+  char32_t Ch = 0;
+  std::string Style;
+};
+/// The characters of a styled screen in order, line ends included.
+std::vector<StyledChar> StyledChars(const std::string& styledScreen);
+
 }  // namespace kovran::test

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "platform/tui/commands.h"
+#include "platform/tui/desktop.h"
 #include "platform/tui/message_box.h"
+#include "platform/tui/window.h"
 #include "tui_fixture.h"
 #include "ui/user_interface.h"
 #include "ui/windows/text_user_interface.h"
@@ -65,6 +67,24 @@ TEST_F(ProgressWindowTest, RowsSurviveBeingCoveredAndRepainted) {
   app.Invalidate();
   app.UpdateScreen();
   EXPECT_EQ(WindowRow(4, 37), "Datei: A.GRB                 Zeile 17");
+}
+
+TEST_F(ProgressWindowTest, AHiddenWindowLeavesTheScreenAndComesBackInFrontWithItsRows) {
+  auto window = Open();
+  window->WriteText(1, 4, 1, "Datei: A.GRB");
+  window->SetHidden(true);
+  app.UpdateScreen();
+  EXPECT_FALSE(term.Shows("Konvertiere")) << term.Screen();
+  EXPECT_FALSE(term.Shows("A.GRB"));
+  // Another window over its place meanwhile; shown again, the progress window is in front.
+  auto* other = app.GetDesktop().Insert(std::make_unique<Window>(Rect(5, 1, 75, 20), "Anderes"));
+  app.UpdateScreen();
+  EXPECT_TRUE(term.Shows("Anderes"));
+  window->SetHidden(false);
+  app.UpdateScreen();
+  EXPECT_TRUE(term.Shows(" Konvertiere Gerber-Daten ")) << term.Screen();
+  EXPECT_EQ(WindowRow(4, 12), "Datei: A.GRB");
+  app.GetDesktop().Destroy(*other);
 }
 
 TEST_F(ProgressWindowTest, SpinTurnsOnEveryFourthCallWithEveryThree) {

@@ -51,7 +51,8 @@ const std::string kLeftOutRow = "Weggelassen: Füllungen, klare Polarität, Auss
 class BldExtended : public BldTest {
  protected:
   std::unique_ptr<ExtendedBldConverter> Convert(ExtendedBldConverter::Draw extra) {
-    auto bld = std::make_unique<ExtendedBldConverter>(WriteGerber(kTrack), std::move(extra));
+    dir_.Write("BOARD.GRB", ExtendedGerberText(0.01, {{10, 0.254}}, kTrack));
+    auto bld = std::make_unique<ExtendedBldConverter>(dir_.File("BOARD.GRB"), std::move(extra));
     bld->Convert();
     return bld;
   }

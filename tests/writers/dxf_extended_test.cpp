@@ -48,7 +48,8 @@ const std::vector<std::string> kTrack = {"D10", "X0Y0D02", "X2000Y0D01"};
 class DxfExtended : public DxfTest {
  protected:
   std::unique_ptr<ExtendedDxfConverter> Convert(ExtendedDxfConverter::Draw extra) {
-    auto dxf = std::make_unique<ExtendedDxfConverter>(WriteGerber(kTrack), std::move(extra));
+    dir_.Write("BOARD.GRB", ExtendedGerberText(0.0254, {{10, 1.0}}, kTrack));
+    auto dxf = std::make_unique<ExtendedDxfConverter>(dir_.File("BOARD.GRB"), std::move(extra));
     dxf->Convert();
     return dxf;
   }

@@ -20,7 +20,7 @@ TEST_F(DxfPrimitiveTest, RoundTrackHasTaperedEndsLineByLine) {
   dxf_->AddTrackNode({10, 0, 1.0, false});
   dxf_->FlushTrack();
   EXPECT_TRUE(dxf_->TrackEmpty());
-  EXPECT_EQ(dxf_->Layer, "Augen");  // restored after the track
+  EXPECT_EQ(dxf_->Layer(), "Augen");  // restored after the track
   const auto vertex = [](const char* x) {
     return std::vector<std::string>{"  0", "VERTEX", "  8", "Unten", " 10", x, " 20", "0.0"};
   };

@@ -117,9 +117,9 @@ TEST_F(DxfPrimitiveTest, EachPrimitiveIsItsPolylines) {
 
 TEST_F(DxfPrimitiveTest, LayerSwitchesBetweenTheTwoSettings) {
   dxf_->SelectLayer(true);
-  EXPECT_EQ(dxf_->Layer, "Augen");
+  EXPECT_EQ(dxf_->Layer(), "Augen");
   dxf_->SelectLayer(false);
-  EXPECT_EQ(dxf_->Layer, "Unten");
+  EXPECT_EQ(dxf_->Layer(), "Unten");
 }
 
 TEST_F(DxfPrimitiveTest, NothingIsWrittenOnceAborted) {

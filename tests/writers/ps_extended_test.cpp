@@ -51,17 +51,21 @@ class ExtendedPsConverter : public TPsConverter {
 };
 
 // The board: a dark line of 1.27 mm (D10) along its X axis from 0 to 50.8 mm; left
-// aligned, the board's origin lies at (8, 8) mm on the page.
+// aligned, the window's lower left lies at (8, 8) mm on the page, and the window of an
+// extended file holds the line's width: the board's origin lies half of it further in.
 const std::vector<std::string> kDarkLine = {"D10", "X0Y0D02", "X2000Y0D01"};
-constexpr double kOrigin = 8.0;
+// The file's own apertures, as the table of the word-address boards has them.
+const std::vector<std::pair<int, double>> kCircles = {{10, 1.27}, {18, 2.54}};
+constexpr double kOrigin = 8.0 + 1.27 / 2;
 
 class PsExtended : public PsTest {
  protected:
   std::unique_ptr<ExtendedPsConverter> Convert(ExtendedPsConverter::Draw extra,
                                                const std::vector<std::string>& statements = kDarkLine,
                                                bool panelMode = false) {
+    dir_.Write("BOARD.GRB", ExtendedGerberText(0.0254, kCircles, statements));
     auto ps = std::make_unique<ExtendedPsConverter>(
-        WriteGerber(statements), std::move(extra),
+        dir_.File("BOARD.GRB"), std::move(extra),
         panelMode ? PsOutput::Piece(NextPieceNumber()) : PsOutput::Page());
     ps->Convert();
     return ps;
@@ -145,7 +149,8 @@ TEST_F(PsExtended, AnUnexposedPartTakesAwayOnlyFromThePartsBeforeIt) {
                  ps.FlashComposite(ps.X(40.0), ps.Y(0.0), units);
                })->Aborted());
   EXPECT_EQ(Count("/D50 {"), 1) << "one procedure per D-code";
-  EXPECT_EQ(Count("  2000 0 D50") + Count("  3150 0 D50"), 2);
+  // The board's origin lies 0.635 mm (50 units) into the window: its line's width.
+  EXPECT_EQ(Count("  2050 50 D50") + Count("  3200 50 D50"), 2);
   const GsResult gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
   for (const double x : {25.4, 40.0}) {
@@ -206,12 +211,13 @@ TEST_F(PsExtended, AnExtendedFileIsDrawnInOnePassInItsOwnOrder) {
   EXPECT_EQ(ps->Passes, 1);
   GsResult gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
-  EXPECT_TRUE(Dark(gs, 0.0, 0.0)) << "the track over the hole";
+  // The window holds the pad: its centre lies the pad's radius into it.
+  EXPECT_TRUE(gs.Page.DarkAt(8.0 + 2.54 / 2, 8.0 + 2.54 / 2)) << "the track over the hole";
 
   ASSERT_FALSE(PsTest::Convert(padThenTrack)->Aborted());
   gs = Render(600);
   ASSERT_TRUE(gs.Clean()) << gs.Log;
-  EXPECT_FALSE(Dark(gs, 0.0, 0.0)) << "a word-address file: the hole over the track";
+  EXPECT_FALSE(gs.Page.DarkAt(8.0, 8.0)) << "a word-address file: the hole over the track";
 }
 
 TEST_F(PsExtended, APanelPieceCarriesItsCompositeProcedures) {
@@ -226,7 +232,7 @@ TEST_F(PsExtended, APanelPieceCarriesItsCompositeProcedures) {
   const std::vector<std::string> piece = OutputLines("BOARD.N1");
   ASSERT_FALSE(piece.empty());
   EXPECT_NE(std::find(piece.begin(), piece.end(), "/D11 {"), piece.end());
-  EXPECT_NE(std::find(piece.begin(), piece.end(), "  787 787 D11"), piece.end());
+  EXPECT_NE(std::find(piece.begin(), piece.end(), "  837 837 D11"), piece.end());
 }
 
 TEST_F(PsExtended, OutlinesAreLinesOfIntegersAndLongArcsGoInHalves) {

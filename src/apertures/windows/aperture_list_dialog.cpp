@@ -5,6 +5,7 @@
 
 #include "apertures/aperture_list_line.h"
 #include "apertures/aperture_table.h"
+#include "apertures/fixed_apertures.h"
 #include "apertures/windows/aperture_edit_dialog.h"
 #include "platform/tui/application.h"
 #include "platform/tui/button.h"
@@ -13,6 +14,7 @@
 #include "platform/tui/static_text.h"
 #include "platform/tui/text.h"
 #include "settings/settings.h"
+#include "ui/user_interface.h"
 
 namespace kovran {
 
@@ -25,24 +27,32 @@ bool InMil() { return Settings.ApertureUnit == 1; }
 // Both texts are 15 characters: the toggle writes the label's text over in place.
 constexpr const char* kMmLabel = "~D~-Codes (mm) ";
 constexpr const char* kMilLabel = "~D~-Codes (mil)";
+constexpr std::string_view kFixedApertureText =
+    "Die Blende %S ist in der Gerber-Datei festgelegt\rund kann nicht geändert werden.";
 
 /// A size in mm as whole half mils.
 double ToHalfMils(double mm) { return std::round(2.0 * mm / kMmPerMil) * 0.5; }
 
 }  // namespace
 
-TApertureListBox::TApertureListBox(const tui::Rect& bounds, tui::ScrollBar* vScrollBar)
-    : TRecordListBox(bounds, TAperture::kRecordSize, kkString, 1, vScrollBar) {}
+TApertureListBox::TApertureListBox(const tui::Rect& bounds, tui::ScrollBar* vScrollBar,
+                                   const FixedApertures* fixed)
+    : TRecordListBox(bounds, TAperture::kRecordSize, kkString, 1, vScrollBar), fixed_(fixed) {}
 
 std::string TApertureListBox::RecordText(std::span<const std::uint8_t> record, int maxWidth) const {
-  const std::u32string line = tui::Decode(ApertureListLine(TAperture::Decode(record), Settings.ApertureUnit));
+  const TAperture rec = TAperture::Decode(record);
+  const std::string* text = fixed_ != nullptr ? fixed_->Find(rec.DCode) : nullptr;
+  const std::u32string line = tui::Decode(text != nullptr ? rec.NameText() + " :  " + *text
+                                                          : ApertureListLine(rec, Settings.ApertureUnit));
   return tui::Encode(line.substr(0, static_cast<std::size_t>(std::max(0, maxWidth))));
 }
 
-TApertureListDialog::TApertureListDialog(TApertureTable& source, std::string title)
-    : TRecordListDialog(Rect(8, 1, 62, 20), TAperture::kRecordSize, &source, std::move(title)) {
+TApertureListDialog::TApertureListDialog(TApertureTable& source, std::string title,
+                                         const FixedApertures* fixed)
+    : TRecordListDialog(Rect(8, 1, 62, 20), TAperture::kRecordSize, &source, std::move(title)),
+      fixed_(fixed) {
   auto* bar = Insert(std::make_unique<tui::ScrollBar>(Rect(36, 3, 37, 16)));
-  ListBox = Insert(std::make_unique<TApertureListBox>(Rect(3, 3, 36, 16), bar));
+  ListBox = Insert(std::make_unique<TApertureListBox>(Rect(3, 3, 36, 16), bar, fixed));
   unitLabel_ =
       Insert(std::make_unique<tui::Label>(Rect(2, 2, 16, 3), InMil() ? kMilLabel : kMmLabel, ListBox));
   Insert(std::make_unique<tui::Button>(Rect(38, 3, 50, 5), "~Ä~ndern", cmEditRecord, tui::bfDefault));
@@ -84,6 +94,10 @@ void TApertureListDialog::EditFocused() {
   tui::Application* app = App();
   if (buffer.empty() || app == nullptr) return;
   TAperture rec = TAperture::Decode(buffer);
+  if (fixed_ != nullptr && fixed_->Find(rec.DCode) != nullptr) {
+    UI().MessageBox(FormatMessage(kFixedApertureText, rec.NameText()), MessageKind::Information, mbOK);
+    return;
+  }
   const bool mil = InMil();
   if (mil) {
     rec.SizeX = ToHalfMils(rec.SizeX);

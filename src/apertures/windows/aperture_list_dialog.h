@@ -14,22 +14,28 @@ namespace tui {
 class Label;
 }
 class TApertureTable;
+struct FixedApertures;
 
 /// Switches the list between millimetres and mil.
 inline constexpr std::uint16_t cmToggleUnits = 3006;
 
-/// One line per aperture, in the unit of ApertureUnit.
+/// One line per aperture, in the unit of ApertureUnit; a fixed one by its text.
 class TApertureListBox : public TRecordListBox {
  public:
-  TApertureListBox(const tui::Rect& bounds, tui::ScrollBar* vScrollBar);
+  TApertureListBox(const tui::Rect& bounds, tui::ScrollBar* vScrollBar,
+                   const FixedApertures* fixed = nullptr);
   std::string RecordText(std::span<const std::uint8_t> record, int maxWidth) const override;
+
+ private:
+  const FixedApertures* fixed_;
 };
 
 /// Edits copies of the records of `source`; only OK writes them back. Modified tells
-/// whether an aperture was edited.
+/// whether an aperture was edited. The Fixed apertures (not owned) are shown by their
+/// text and refused for editing.
 class TApertureListDialog : public TRecordListDialog {
  public:
-  TApertureListDialog(TApertureTable& source, std::string title);
+  TApertureListDialog(TApertureTable& source, std::string title, const FixedApertures* fixed = nullptr);
 
   bool Modified = false;
 
@@ -44,6 +50,7 @@ class TApertureListDialog : public TRecordListDialog {
   void ToggleUnits();
 
   tui::Label* unitLabel_;
+  const FixedApertures* fixed_;
 };
 
 }  // namespace kovran

@@ -14,4 +14,11 @@ UsedListResult TextUsedListUI::EditUsedApertures(TApertureTable& used, std::stri
   return {command == tui::cmOK ? cmOK : cmCancel, dialog.Modified};
 }
 
+UsedListResult TextUsedListUI::EditFileApertures(TApertureTable& used, std::string_view title,
+                                                 const FixedApertures& fixed) {
+  TApertureListDialog dialog(used, std::string(title), &fixed);
+  const std::uint16_t command = App().ExecView(dialog);
+  return {command == tui::cmOK ? cmOK : cmCancel, dialog.Modified};
+}
+
 }  // namespace kovran

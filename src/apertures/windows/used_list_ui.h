@@ -13,6 +13,8 @@ class TextUsedListUI : public TextUserInterface {
   /// back; the result is OK or Abbruch (any other end counts as Abbruch) and whether
   /// an aperture was edited.
   UsedListResult EditUsedApertures(TApertureTable& used, std::string_view title) override;
+  UsedListResult EditFileApertures(TApertureTable& used, std::string_view title,
+                                   const FixedApertures& fixed) override;
 };
 
 }  // namespace kovran

@@ -101,6 +101,16 @@ void TProgressWindow::WaitForOk() {
   RemoveButton();
 }
 
+void TProgressWindow::SetHidden(bool hidden) {
+  if (hidden) {
+    Hide();
+  } else {
+    tui::View::Show();
+    app_.GetDesktop().BringToFront(*this);
+  }
+  app_.Invalidate();
+}
+
 std::string TProgressWindow::AskFileName(std::string_view proposed, std::string_view defaultExt, int row) {
   constexpr std::uint16_t kOutputFileHistory = 4;
   std::unique_ptr<tui::View> abortButton = button_ != nullptr ? Remove(*button_) : nullptr;

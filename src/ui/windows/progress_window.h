@@ -40,6 +40,8 @@ class TProgressWindow final : public ProgressWindow, public tui::Dialog {
   /// the buttons "~O~k" and "Abbruch"; the window runs modally. The name as validated,
   /// or "" for Abbruch. Afterwards the abort button is back.
   std::string AskFileName(std::string_view proposed, std::string_view defaultExt, int row = kWriterPromptRow);
+  /// Hides the dialog, or shows it again in front of the desktop's windows.
+  void SetHidden(bool hidden) override;
 
   void Draw(tui::Canvas& canvas) override;
   /// cmPollAbort: takes every pending event; a key or a command is an abort request,
