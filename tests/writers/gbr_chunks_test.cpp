@@ -1,7 +1,8 @@
 // A large board's extended Gerber file drawn in chunks on other threads draws what the
 // same writer draws alone: the same operations in the same order, each with the same
-// aperture, polarity and coordinates, in every output variant; the chunks' statements
-// restate what their start does not know and nothing else changes.
+// aperture, polarity and coordinates, in every output variant, and gerbv reads it
+// without a warning; the chunks' statements restate what their start does not know
+// and nothing else changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +186,10 @@ TEST_F(GbrChunks, ALargeBoardDrawnInChunksDrawsWhatTheWriterDrawsAlone) {
     EXPECT_TRUE(differ.first == chunkedOps.end()) << "operation " << (differ.first - chunkedOps.begin())
                                                   << ": " << *differ.first << " against " << *differ.second;
     EXPECT_EQ(chunkedLines.back(), "M02*");
+    // A strict reader takes the chunks' statements without a word (the board is metres
+    // wide: a coarse picture).
+    const GerbvResult read = RenderGerber(dir_.File("BOARD.GBR"), 5);
+    EXPECT_TRUE(read.Clean()) << read.Log;
     // Only the restatements at the chunks' starts are added.
     EXPECT_LT(chunkedLines.size(), aloneLines.size() + 6 * static_cast<std::size_t>(chunked.Taken));
   }
