@@ -27,13 +27,13 @@ bool IsDisc(const Outline& outline, double& cx, double& cy, double& radius) {
 
 }  // namespace
 
-std::size_t GbrApertures::KeyHash::operator()(const Key& k) const {
+std::size_t GbrApertureKeyHash::operator()(const GbrApertureKey& k) const {
   const std::size_t a = std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(k.A));
   const std::size_t b = std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(k.B));
   return a ^ (b * 0x9E3779B97F4A7C15ULL) ^ static_cast<std::size_t>(k.Kind);
 }
 
-int GbrApertures::Define(GbrStream& out, const std::string& body) {
+int GbrApertures::Define(GbrStatements& out, const std::string& body) {
   const auto found = byBody_.find(body);
   if (found != byBody_.end()) return found->second;
   const int code = next_++;
@@ -42,14 +42,13 @@ int GbrApertures::Define(GbrStream& out, const std::string& body) {
   return code;
 }
 
-int GbrApertures::Standard(GbrStream& out, GbrTemplate kind, double a, double b) {
+int GbrApertures::Standard(GbrStatements& out, GbrTemplate kind, double a, double b) {
   const Key key{kind, a, b};
   // Tracks and pads mostly come in runs of one aperture.
   if (key == lastKey_) return lastCode_;
-  const auto found = byKey_.find(key);
-  if (found != byKey_.end()) {
+  if (const int known = byKey_.Find(key); known != 0) {
     lastKey_ = key;
-    lastCode_ = found->second;
+    lastCode_ = known;
     return lastCode_;
   }
   std::string body;
@@ -71,13 +70,13 @@ int GbrApertures::Standard(GbrStream& out, GbrTemplate kind, double a, double b)
       break;
   }
   const int code = Define(out, body);
-  byKey_.emplace(key, code);
+  byKey_.codes_.emplace(key, code);
   lastKey_ = key;
   lastCode_ = code;
   return code;
 }
 
-int GbrApertures::Composite(GbrStream& out, const CompositeShape& shape) {
+int GbrApertures::Composite(GbrStatements& out, const CompositeShape& shape) {
   const auto found = byShape_.find(shape.DCode);
   if (found != byShape_.end()) return found->second;
   const std::string name = "KV" + std::to_string(next_);

@@ -12,7 +12,7 @@
 
 namespace kovran {
 
-class GbrStream;
+class GbrStatements;
 
 /// The standard apertures this writer uses; sizes in steps.
 enum class GbrTemplate : std::uint8_t {
@@ -23,35 +23,55 @@ enum class GbrTemplate : std::uint8_t {
   Ring,       // C, outer diameter with a round hole of the second size
 };
 
+/// A standard aperture: its template and sizes in steps.
+struct GbrApertureKey {
+  GbrTemplate Kind;
+  double A, B;
+  bool operator==(const GbrApertureKey&) const = default;
+};
+struct GbrApertureKeyHash {
+  std::size_t operator()(const GbrApertureKey& k) const;
+};
+
+/// The standard apertures defined up to a point, unchanged afterwards: what the chunks
+/// drawn on other threads look up.
+class GbrApertureCodes {
+ public:
+  /// The D-code of the aperture, or 0 when it was not defined.
+  int Find(const GbrApertureKey& key) const {
+    const auto found = codes_.find(key);
+    return found == codes_.end() ? 0 : found->second;
+  }
+
+ private:
+  friend class GbrApertures;
+  std::unordered_map<GbrApertureKey, int, GbrApertureKeyHash> codes_;
+};
+
 /// D-codes are given from 10 up in the order of first use; equal definitions share one.
 class GbrApertures {
  public:
   explicit GbrApertures(const GbrFormat& format) : format_(format) {}
 
   /// The D-code of the standard aperture, defined on `out` at its first use.
-  int Standard(GbrStream& out, GbrTemplate kind, double a, double b = 0.0);
+  int Standard(GbrStatements& out, GbrTemplate kind, double a, double b = 0.0);
   /// The D-code of the macro aperture drawing `shape` (parts relative to the flash point
   /// in steps, already mirrored when the output is), defined at the first use of its
   /// D-code: exposed parts add, unexposed ones cut only what the shape itself drew.
   /// Discs are circle primitives; every other outline is an outline primitive whose
   /// arcs are chords no further than half a step from the arc, or as close as the
   /// outline primitive's 48 points that every reader takes allow.
-  int Composite(GbrStream& out, const CompositeShape& shape);
+  int Composite(GbrStatements& out, const CompositeShape& shape);
+  /// The standard apertures defined so far.
+  const GbrApertureCodes& Defined() const { return byKey_; }
 
  private:
-  struct Key {
-    GbrTemplate Kind;
-    double A, B;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const;
-  };
+  using Key = GbrApertureKey;
 
-  int Define(GbrStream& out, const std::string& body);
+  int Define(GbrStatements& out, const std::string& body);
 
   const GbrFormat& format_;
-  std::unordered_map<Key, int, KeyHash> byKey_;
+  GbrApertureCodes byKey_;
   Key lastKey_{GbrTemplate::Circle, -1.0, -1.0};  // the last one asked for
   int lastCode_ = 0;
   std::unordered_map<std::string, int> byBody_;

@@ -2,14 +2,13 @@
 // them, drawn as the PostScript page draws the board.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "gerber/converter.h"
 #include "writers/gbr_apertures.h"
+#include "writers/gbr_drawing.h"
 #include "writers/gbr_format.h"
 #include "writers/gbr_stream.h"
 
@@ -26,15 +25,11 @@ inline constexpr std::string_view kGbrExt = ".GBR";
 /// board is written in its true size: the page's scale and photoplotter correction
 /// belong to the page alone.
 ///
-/// What the page shows is drawn by the geometry itself: mirrored output reflects every
-/// X about the middle of the board's window; inverse output is a dark region PsMargin
-/// beyond the window with the artwork cleared out of it (%LPC) and the pad holes dark
-/// again. A pad hole is a flash of its own in the background's polarity after its pad,
-/// so that it clears the tracks beneath as the page's white hole does. Lines of a square
-/// aperture are drawn with it where they are axis-parallel and as the page's
-/// lengthened, square-cut rectangle (a region) where not; arcs of a square aperture are
-/// square-cut regions; rings are circles with a hole, targets a ring and two lines,
-/// thermals four arcs.
+/// What the page shows is drawn by the geometry itself (GbrDrawing): mirrored output
+/// reflects every X about the middle of the board's window; inverse output is a dark
+/// region PsMargin beyond the window with the artwork cleared out of it (%LPC) and the
+/// pad holes dark again. The apertures of every D-code the table lists are defined in
+/// the header, so that the chunks of a large file drawn on other threads find them all.
 class TGbrConverter : public TConverter {
  public:
   TGbrConverter(std::string_view title, std::string_view gerberName,
@@ -48,6 +43,9 @@ class TGbrConverter : public TConverter {
   void BeginPass() override;
   void EndPass() override;
   void CheckAbort() override;
+  /// A large word-address file's chunks are drawn on other threads (GbrChunkDrawing).
+  std::unique_ptr<ChunkDrawing> NewChunkDrawing() const override;
+  void WriteChunk(const ChunkDrawing& chunk) override;
 
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
   void DrawArc(double cx, double cy, double radius, double startAngle, double endAngle,
@@ -72,51 +70,37 @@ class TGbrConverter : public TConverter {
   void DiscardOutput() override;
 
  private:
+  /// The stream's apertures, defined at their first use.
+  class DefinedOnUse : public GbrApertureSource {
+   public:
+    DefinedOnUse(GbrApertures& apertures, GbrStatements& out) : apertures_(apertures), out_(out) {}
+    int Standard(GbrTemplate kind, double a, double b = 0.0) override {
+      return apertures_.Standard(out_, kind, a, b);
+    }
+    int Composite(const CompositeShape& shape) override { return apertures_.Composite(out_, shape); }
+
+   private:
+    GbrApertures& apertures_;
+    GbrStatements& out_;
+  };
+
   void OpenOutput(const std::string& name);
   void WriteHeader();
+  /// The apertures that the primitives of every D-code of the table take.
+  void DefineApertures();
   /// The dark box of inverse output.
   void WriteInverseBox();
-
-  /// A point of the drawing in steps, mirrored when the output is.
-  GbrPoint At(double x, double y) const;
-  /// A width as the page strokes it: a line that comes out narrower than one drawing
-  /// unit of the page is drawn with the page's default width.
-  double StrokeWidth(double width) const;
-  /// The artwork's polarity into the stream: clear for inverse output, dark otherwise,
-  /// turned by a SetPolarity(true).
-  void ArtworkPolarity();
-  /// A straight segment drawn with aperture D, from wherever the current point is.
-  void Segment(double x1, double y1, double x2, double y2, int dCode);
-  /// The directions of an arc's ends from its centre, counter-clockwise from the start.
-  struct ArcDirections {
-    double CosStart = 1.0, SinStart = 0.0, CosEnd = 1.0, SinEnd = 0.0;
-    bool Full = false;  // the whole circle
-  };
-  /// The directions of the thermal's four quarter arcs.
-  static const std::array<ArcDirections, 4>& ThermalQuarters();
-  /// The arc stroked with round ends (a circular aperture of the width).
-  void StrokeArc(double cx, double cy, double radius, const ArcDirections& arc, double width);
-  /// A flash of aperture D at (X, Y), then the pad's hole when the page gives it one
-  /// (its smaller size, in the page's whole units, above the hole's).
-  void Flash(double x, double y, int dCode, double smallerSize);
-  /// The outline as a region of the polarity in force.
-  void Region(const Outline& area);
+  /// Aborted after a failed write or a coordinate beyond the format (said once).
+  void CheckOutput();
 
   GbrFormat format_;
   GbrApertures apertures_;
   std::unique_ptr<GbrStream> stream_;
-  double mirrorSum_ = 0.0;  // steps: X becomes mirrorSum_ − X when mirrored
-  bool mirrored_ = false;
-  bool inverse_ = false;
-  bool clear_ = false;      // SetPolarity of the input
-  double pageUnits_ = 1.0;  // the page's drawing units of one step
-  int holeUnits_ = 0;       // the page's hole diameter, in its whole drawing units
+  std::unique_ptr<DefinedOnUse> onUse_;
+  std::unique_ptr<GbrDrawing> drawing_;
+  GbrPlacement placement_;
+  GbrApertureCodes defined_;  // the header's apertures, for the chunks
   bool overflowReported_ = false;
-  struct ThermalSteps {
-    double Size = -1.0;  // the thermal these are made for
-    int DCode = 0;
-    std::array<std::pair<GbrPoint, GbrPoint>, 4> Quarters;  // start and end from the centre
-  } thermal_;
 };
 
 }  // namespace kovran

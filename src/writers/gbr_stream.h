@@ -1,6 +1,7 @@
-// GbrStream: the statements of an extended Gerber file with the modal state (aperture,
-// interpolation, polarity, current point) kept so that nothing in force is repeated;
-// the statements are formatted and written on a thread of their own.
+// GbrStatements: the statements of an extended Gerber file with the modal state
+// (aperture, interpolation, polarity, current point) kept so that nothing in force is
+// repeated, into the output through a thread of their own (GbrStream) or into memory
+// (GbrStatementText).
 #pragma once
 
 #include <array>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "writers/gbr_format.h"
 
 namespace kovran {
 
@@ -35,19 +38,20 @@ struct GbrRecord {
   std::int64_t X = 0, Y = 0, I = 0, J = 0;
 };
 
-/// Every statement ends with "*" and CR LF. A coordinate beyond MaxSteps is written as
-/// MaxSteps; Overflowed says so and the conversion ends. The output belongs to the
-/// stream's thread until Finish: a write failure shows in Failed at once and is shown to
-/// the user by the output's ReportFailure afterwards. Memory is a few fixed blocks.
-class GbrStream {
+/// The statements of an extended Gerber output as decided from the modal state, which
+/// they keep so that nothing in force is repeated; where the records go is the
+/// descendant's. Every statement ends with "*" and CR LF. A coordinate beyond MaxSteps
+/// is written as MaxSteps; Overflowed says so and the conversion ends. A state not yet
+/// stated (the start of a file or of a chunk) is stated at its first use.
+class GbrStatements {
  public:
-  GbrStream(TTextFile& output, std::int64_t maxSteps);
-  ~GbrStream();  // Finish
-  GbrStream(const GbrStream&) = delete;
-  GbrStream& operator=(const GbrStream&) = delete;
+  explicit GbrStatements(std::int64_t maxSteps) : maxSteps_(maxSteps) {}
+  virtual ~GbrStatements() = default;
+  GbrStatements(const GbrStatements&) = delete;
+  GbrStatements& operator=(const GbrStatements&) = delete;
 
   /// A statement or parameter block as it stands, its line end added.
-  void Line(std::string_view text);
+  virtual void Line(std::string_view text) = 0;
   /// Dnn*, unless Dnn is in force.
   void Select(int dCode);
   /// %LPC*% or %LPD*%, unless in force.
@@ -67,10 +71,58 @@ class GbrStream {
 
   const GbrPoint& Current() const { return current_; }
   bool Overflowed() const { return overflowed_; }
+  /// Takes the state After's statements, which follow these in the file, ended in: what
+  /// they stated is in force now.
+  void Continue(const GbrStatements& after);
+  /// Forgets the state: everything is stated again at its next use.
+  void Restart();
+
+ protected:
+  virtual void Add(const GbrRecord& record) = 0;
+
+ private:
+  void SetMode(std::uint8_t mode);
+  std::int64_t Checked(std::int64_t value);
+  GbrRecord Operation(std::uint8_t d, GbrPoint p);
+
+  std::int64_t maxSteps_;
+  GbrPoint current_;
+  bool known_ = false;  // current_ is the file's current point
+  int dCode_ = -1;
+  int polarity_ = -1;      // 0 dark, 1 clear, -1 not yet stated
+  std::uint8_t mode_ = 0;  // 0: not stated
+  bool overflowed_ = false;
+};
+
+/// The longest text of one record other than a Text.
+inline constexpr std::size_t kMaxGbrRecordText = 4 * (kMaxStepsText + 1) + 16;  // X, Y, I, J, D and the end
+
+/// Writes a record other than a Text at `out`; returns the end.
+char* FormatGbrRecord(char* out, const GbrRecord& record);
+
+/// The statements into the output, formatted and written on a thread of their own. The
+/// output belongs to the stream's thread until Finish: a write failure shows in Failed
+/// at once and is shown to the user by the output's ReportFailure afterwards. Memory is
+/// a few fixed blocks.
+class GbrStream : public GbrStatements {
+ public:
+  GbrStream(TTextFile& output, std::int64_t maxSteps);
+  ~GbrStream() override;  // Finish
+
+  void Line(std::string_view text) override;
+  /// Statements formatted elsewhere, after everything given so far.
+  void WriteText(std::string_view text);
   /// Returns when everything given is in the output.
   void Finish();
   /// A write to the output has failed.
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
+
+ protected:
+  void Add(const GbrRecord& record) override {
+    Block& block = blocks_[filling_];
+    block.Records[block.Count++] = record;
+    if (block.Count == kBlockRecords) Submit();
+  }
 
  private:
   static constexpr std::size_t kBlocks = 8;
@@ -78,30 +130,16 @@ class GbrStream {
   struct alignas(64) Block {
     std::vector<GbrRecord> Records = std::vector<GbrRecord>(kBlockRecords);
     std::vector<std::string> Texts;
+    std::string Bulk;  // formatted statements before the records (WriteText)
     std::size_t Count = 0;
     bool Queued = false;
   };
 
-  void Add(const GbrRecord& record) {
-    Block& block = blocks_[filling_];
-    block.Records[block.Count++] = record;
-    if (block.Count == kBlockRecords) Submit();
-  }
-  void SetMode(std::uint8_t mode);
-  std::int64_t Checked(std::int64_t value);
   void Submit();
   void Write(Block& block);
   void WriteLoop();
 
   TTextFile& output_;
-  std::int64_t maxSteps_;
-  GbrPoint current_;
-  bool known_ = false;  // current_ is the file's current point
-  int dCode_ = -1;
-  int polarity_ = -1;  // 0 dark, 1 clear, -1 not yet written
-  std::uint8_t mode_ = 0;
-  bool overflowed_ = false;
-
   std::array<Block, kBlocks> blocks_;
   alignas(64) std::size_t filling_ = 0;
   alignas(64) std::vector<char> text_;  // the thread's: one block's text
@@ -110,6 +148,26 @@ class GbrStream {
   std::condition_variable changed_;
   bool stopping_ = false;
   std::thread writer_;
+};
+
+/// The statements as text in memory, for a chunk drawn on a thread of its own; the
+/// memory is kept across Clear.
+class GbrStatementText : public GbrStatements {
+ public:
+  explicit GbrStatementText(std::int64_t maxSteps) : GbrStatements(maxSteps) {}
+  void Line(std::string_view text) override;
+  std::string_view Bytes() const { return {text_.data(), size_}; }
+  /// Empty, with the state forgotten.
+  void Clear();
+
+ protected:
+  void Add(const GbrRecord& record) override;
+
+ private:
+  char* Room(std::size_t bytes);
+
+  std::vector<char> text_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace kovran

@@ -85,13 +85,22 @@ TEST_F(GbrConvert, EveryShapeIsDefinedOnceAndTracksShareTheFlashesApertures) {
   std::vector<std::string> definitions;
   for (const std::string& line : GbrLines())
     if (line.starts_with("%ADD")) definitions.push_back(line);
-  // D10 round 1.27, D11 square 1.27 (flash and the track along X), D12 rectangle 2.54 ×
-  // 1.27 and its track of 2.54, D13 oval, D17 octagon across its flats of 1.27, D15 the
-  // ring of 4 mm: 4 × 0.95 ± 4 × 0.05.
+  // In the header, for the used D-codes in the table's order, each flash's aperture and
+  // then its track's: D10 round 1.27, D11 square 1.27 (flash and the track along X), D12
+  // rectangle 2.54 × 1.27 and its track of 2.54, D13 oval (its track that of D12), D15
+  // the ring of 4 mm (4 × 0.95 ± 4 × 0.05) and its track, D17 octagon across its flats
+  // of 1.27 (its track that of D10). D14, D16 and D18 are not used.
   EXPECT_EQ(definitions,
             (std::vector<std::string>{"%ADD10C,0.05*%", "%ADD11R,0.05X0.05*%", "%ADD12R,0.1X0.05*%",
-                                      "%ADD13C,0.1*%", "%ADD14O,0.1X0.05*%", "%ADD15P,0.05412X8X22.5*%",
-                                      "%ADD16C,0.15748X0.141732*%"}));
+                                      "%ADD13C,0.1*%", "%ADD14O,0.1X0.05*%", "%ADD15C,0.15748X0.141732*%",
+                                      "%ADD16C,0.15748*%", "%ADD17P,0.05412X8X22.5*%"}));
+  // Every aperture is defined before the drawing starts.
+  const std::vector<std::string> lines = GbrLines();
+  const auto firstDraw = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.ends_with("D01*") || l.ends_with("D03*");
+  });
+  EXPECT_TRUE(
+      std::none_of(firstDraw, lines.end(), [](const std::string& l) { return l.starts_with("%AD"); }));
 }
 
 TEST_F(GbrConvert, AnAbortedConversionLeavesThePreviousOutput) {

@@ -16,6 +16,12 @@
 
 namespace kovran::test {
 
+/// Every shape of the table flashed, tracks of round, square (along the axes, slanted,
+/// of no length) and rectangular apertures, arcs in both quadrant modes and both
+/// directions (also of a square aperture), incremental moves and flashes, and a row
+/// flashed on the fly.
+const std::vector<std::string>& EveryShapeBoard();
+
 /// The resolution at which the page and the Gerber file are compared.
 inline constexpr int kCompareDpi = 1200;
 
