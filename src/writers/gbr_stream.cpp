@@ -1,7 +1,6 @@
 #include "writers/gbr_stream.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "files/text_file.h"
 #include "writers/gbr_format.h"
@@ -158,27 +157,12 @@ char* FormatGbrRecord(char* out, const GbrRecord& r) {
 }
 
 GbrStream::GbrStream(TTextFile& output, std::int64_t maxSteps)
-    : GbrStatements(maxSteps), output_(output), text_(kBlockRecords * kMaxGbrRecordText) {
-  try {
-    writer_ = std::thread([this] { WriteLoop(); });
-  } catch (const std::system_error&) {
-    // Submit writes on this thread.
-  }
-}
+    : GbrStatements(maxSteps), output_(output), text_(kBlockRecords * kMaxGbrRecordText) {}
 
-GbrStream::~GbrStream() {
-  Finish();
-  if (!writer_.joinable()) return;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  writer_.join();
-}
+GbrStream::~GbrStream() { Finish(); }
 
 void GbrStream::Line(std::string_view text) {
-  Block& block = blocks_[filling_];
+  Block& block = ring_.Filling();
   GbrRecord record;
   record.What = GbrRecord::Text;
   record.Value = static_cast<std::int32_t>(block.Texts.size());
@@ -188,13 +172,13 @@ void GbrStream::Line(std::string_view text) {
 
 // In blocks of their own, copied: the text's memory is the caller's again at once.
 void GbrStream::WriteText(std::string_view text) {
-  if (blocks_[filling_].Count > 0) Submit();
+  if (ring_.Filling().Count > 0) ring_.Submit();
   while (!text.empty()) {
-    Block& block = blocks_[filling_];
+    Block& block = ring_.Filling();
     const std::size_t piece = std::min(text.size(), kBlockBulk);
     block.Bulk.assign(text.data(), piece);
     text.remove_prefix(piece);
-    Submit();
+    ring_.Submit();
   }
 }
 
@@ -225,46 +209,9 @@ void GbrStream::Write(Block& block) {
   block.Texts.clear();
 }
 
-void GbrStream::WriteLoop() {
-  for (std::size_t next = 0;; next = (next + 1) % kBlocks) {
-    Block& block = blocks_[next];
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return block.Queued || stopping_; });
-      if (!block.Queued) return;
-    }
-    Write(block);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      block.Queued = false;
-    }
-    changed_.notify_all();
-  }
-}
-
-void GbrStream::Submit() {
-  Block& block = blocks_[filling_];
-  filling_ = (filling_ + 1) % kBlocks;
-  if (!writer_.joinable()) {
-    Write(block);
-    return;
-  }
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    block.Queued = true;
-  }
-  changed_.notify_all();
-  Block& next = blocks_[filling_];
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !next.Queued; });
-}
-
 void GbrStream::Finish() {
-  if (blocks_[filling_].Count > 0) Submit();
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] {
-    return std::none_of(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.Queued; });
-  });
+  if (ring_.Filling().Count > 0) ring_.Submit();
+  ring_.WaitForAll();
 }
 
 void GbrStatementText::Clear() {

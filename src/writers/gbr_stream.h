@@ -4,16 +4,13 @@
 // (GbrStatementText).
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "writers/block_ring.h"
 #include "writers/gbr_format.h"
 
 namespace kovran {
@@ -119,35 +116,27 @@ class GbrStream : public GbrStatements {
 
  protected:
   void Add(const GbrRecord& record) override {
-    Block& block = blocks_[filling_];
+    Block& block = ring_.Filling();
     block.Records[block.Count++] = record;
-    if (block.Count == kBlockRecords) Submit();
+    if (block.Count == kBlockRecords) ring_.Submit();
   }
 
  private:
   static constexpr std::size_t kBlocks = 8;
   static constexpr std::size_t kBlockRecords = 4096;
-  struct alignas(64) Block {
+  struct Block {
     std::vector<GbrRecord> Records = std::vector<GbrRecord>(kBlockRecords);
     std::vector<std::string> Texts;
     std::string Bulk;  // formatted statements before the records (WriteText)
     std::size_t Count = 0;
-    bool Queued = false;
   };
 
-  void Submit();
   void Write(Block& block);
-  void WriteLoop();
 
   TTextFile& output_;
-  std::array<Block, kBlocks> blocks_;
-  alignas(64) std::size_t filling_ = 0;
-  alignas(64) std::vector<char> text_;  // the thread's: one block's text
+  std::vector<char> text_;  // the thread's: one block's text
   std::atomic<bool> failed_{false};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stopping_ = false;
-  std::thread writer_;
+  BlockRing<Block, kBlocks> ring_{[this](Block& block) { Write(block); }};
 };
 
 /// The statements as text in memory, for a chunk drawn on a thread of its own; the

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 
 #include "files/text_file.h"
@@ -108,24 +107,9 @@ char* FormatPsLine(char* out, const PsLine& line) {
   }
 }
 
-PsLinePipeline::PsLinePipeline(TTextFile& output) : output_(output), text_(kBlockLines * kMaxPsLineText) {
-  try {
-    writer_ = std::thread([this] { WriteLoop(); });
-  } catch (const std::system_error&) {
-    // Submit writes on this thread.
-  }
-}
+PsLinePipeline::PsLinePipeline(TTextFile& output) : output_(output), text_(kBlockLines * kMaxPsLineText) {}
 
-PsLinePipeline::~PsLinePipeline() {
-  Finish();
-  if (!writer_.joinable()) return;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  writer_.join();
-}
+PsLinePipeline::~PsLinePipeline() { Finish(); }
 
 void PsLinePipeline::Write(Block& block) {
   if (block.TextSize > 0) {
@@ -140,58 +124,21 @@ void PsLinePipeline::Write(Block& block) {
   block.TextSize = 0;
 }
 
-void PsLinePipeline::WriteLoop() {
-  for (std::size_t next = 0;; next = (next + 1) % kBlocks) {
-    Block& block = blocks_[next];
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return block.Queued || stopping_; });
-      if (!block.Queued) return;
-    }
-    Write(block);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      block.Queued = false;
-    }
-    changed_.notify_all();
-  }
-}
-
-void PsLinePipeline::Submit() {
-  Block& block = blocks_[filling_];
-  filling_ = (filling_ + 1) % kBlocks;
-  if (!writer_.joinable()) {
-    Write(block);
-    return;
-  }
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    block.Queued = true;
-  }
-  changed_.notify_all();
-  Block& next = blocks_[filling_];
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !next.Queued; });
-}
-
 void PsLinePipeline::WriteText(std::string_view text) {
-  if (blocks_[filling_].Count > 0) Submit();
+  if (ring_.Filling().Count > 0) ring_.Submit();
   while (!text.empty()) {
-    Block& block = blocks_[filling_];
+    Block& block = ring_.Filling();
     block.TextSize = std::min(text.size(), kBlockText);
     if (block.Text.size() < kBlockText) block.Text.resize(kBlockText);
     std::copy_n(text.data(), block.TextSize, block.Text.data());
     text.remove_prefix(block.TextSize);
-    Submit();
+    ring_.Submit();
   }
 }
 
 void PsLinePipeline::Finish() {
-  if (blocks_[filling_].Count > 0) Submit();
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] {
-    return std::none_of(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.Queued; });
-  });
+  if (ring_.Filling().Count > 0) ring_.Submit();
+  ring_.WaitForAll();
 }
 
 }  // namespace kovran

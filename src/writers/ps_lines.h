@@ -4,14 +4,13 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "writers/block_ring.h"
 
 namespace kovran {
 
@@ -87,9 +86,9 @@ class PsLinePipeline {
   PsLinePipeline& operator=(const PsLinePipeline&) = delete;
 
   void Add(const PsLine& line) {
-    Block& block = blocks_[filling_];
+    Block& block = ring_.Filling();
     block.Lines[block.Count++] = line;
-    if (block.Count == kBlockLines) Submit();
+    if (block.Count == kBlockLines) ring_.Submit();
   }
   /// Returns when the text of every record added is in Output.
   void Finish();
@@ -103,31 +102,20 @@ class PsLinePipeline {
   static constexpr std::size_t kBlocks = 8;
   static constexpr std::size_t kBlockLines = 2048;
   static constexpr std::size_t kBlockText = 128 * 1024;
-  // Each block, and what only the adding thread touches, on cache lines of its own: the
-  // other thread's writes to a neighbour would otherwise cost Add a cache miss.
-  struct alignas(64) Block {
+  struct Block {
     std::vector<PsLine> Lines = std::vector<PsLine>(kBlockLines);
     std::size_t Count = 0;
     std::vector<char> Text;  // or formatted text, taken only by WriteText
     std::size_t TextSize = 0;
-    bool Queued = false;  // handed to the thread, not yet written
   };
 
-  /// Hands the block being filled to the thread and waits until the next one is free.
-  void Submit();
   /// Formats the block into text_ (or takes its text) and writes it to Output.
   void Write(Block& block);
-  void WriteLoop();
 
   TTextFile& output_;
-  std::array<Block, kBlocks> blocks_;
-  alignas(64) std::size_t filling_ = 0;  // the block Add fills
-  alignas(64) std::vector<char> text_;   // the thread's: one block's text
+  std::vector<char> text_;  // the thread's: one block's text
   std::atomic<bool> failed_{false};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool stopping_ = false;
-  std::thread writer_;
+  BlockRing<Block, kBlocks> ring_{[this](Block& block) { Write(block); }};
 };
 
 }  // namespace kovran
