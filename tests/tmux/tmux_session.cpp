@@ -132,27 +132,26 @@ void TmuxSession::Paste(std::string_view text) const {
   Tmux({"paste-buffer", "-p", "-d", "-b", "paste", "-t", "kovran"});
 }
 
-// The X10 mouse report: ESC [ M, then 32 + button, 33 + column, 33 + row.
-void TmuxSession::Click(int x, int y) const {
-  auto report = [&](int button) {
-    std::string s = "\033[M";
-    s += static_cast<char>(32 + button);
-    s += static_cast<char>(33 + x);
-    s += static_cast<char>(33 + y);
-    return s;
-  };
-  Type(report(0));
-  Type(report(3));
-}
-
-void TmuxSession::Wheel(int x, int y, bool down) const {
-  // The X10 report of the wheel: buttons 64 (up) and 65 (down), with no release.
+// The X10 mouse report: ESC [ M, then 32 + button, 33 + column, 33 + row. A terminal
+// writes a report in one piece; send-keys types it byte by byte, and on a loaded machine
+// the pause after ESC can pass the program's escape delay, which reads a lone Escape and
+// the rest as typed characters. A raw paste writes the report at once.
+void TmuxSession::MouseReport(int button, int x, int y) const {
   std::string s = "\033[M";
-  s += static_cast<char>(32 + (down ? 65 : 64));
+  s += static_cast<char>(32 + button);
   s += static_cast<char>(33 + x);
   s += static_cast<char>(33 + y);
-  Type(s);
+  Tmux({"set-buffer", "-b", "mouse", s});
+  Tmux({"paste-buffer", "-d", "-r", "-b", "mouse", "-t", "kovran"});
 }
+
+void TmuxSession::Click(int x, int y) const {
+  MouseReport(0, x, y);
+  MouseReport(3, x, y);
+}
+
+// The wheel is buttons 64 (up) and 65 (down), with no release.
+void TmuxSession::Wheel(int x, int y, bool down) const { MouseReport(down ? 65 : 64, x, y); }
 
 void TmuxSession::Resize(int width, int height) const {
   Tmux({"resize-window", "-t", "kovran", "-x", std::to_string(width), "-y", std::to_string(height)});

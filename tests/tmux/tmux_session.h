@@ -65,6 +65,8 @@ class TmuxSession {
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
 
  private:
+  /// One mouse report of Button at a cell, written to the program in one piece.
+  void MouseReport(int button, int x, int y) const;
   /// Runs tmux on the private server; its standard output.
   std::string Tmux(const std::vector<std::string>& args) const;
 
