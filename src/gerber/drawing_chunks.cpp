@@ -16,9 +16,6 @@ namespace {
 
 // Statements between two looks at the cancel flag.
 constexpr std::uint64_t kCancelPollEvery = 4096;
-// The most chunks drawn ahead of the pass, whatever the number of processors: their
-// text is the memory the drawing pass adds (a few hundred kilobytes each).
-constexpr std::size_t kMaxAhead = 24;
 
 /// The selects and layer selects of the statements a chunk reads before its drawing holds,
 /// and whether the last of them left the drawing nothing waiting.
@@ -95,7 +92,7 @@ class ChunkHooks : public InterpretationHooks {
 
 DrawingChunks::DrawingChunks(Job job, unsigned threads)
     : job_(std::move(job)),
-      window_(std::min<std::size_t>(std::size_t{threads} + 2, kMaxAhead)),
+      window_(std::min<std::size_t>(std::size_t{threads} + 2, job_.MostAhead)),
       results_(window_),
       room_(window_) {
   const auto drawers = static_cast<unsigned>(std::min<std::size_t>(threads, window_));

@@ -53,6 +53,10 @@ class ChunkDrawing : public PrimitiveWriter {
   /// The chunk's statements are drawn from here on, on the layer the statements before
   /// selected last (the trace layer if none did). Base: nothing.
   virtual void BeginDrawing(bool /*padLayer*/) {}
+  /// The most chunks drawn ahead of the pass at once, whatever the number of
+  /// processors: their text is the memory the drawing pass adds (a few hundred
+  /// kilobytes each for a page). Base: 24.
+  virtual std::size_t MostAhead() const { return 24; }
 };
 
 /// What a chunk gave, for the pass that takes the chunks in file order.
@@ -102,6 +106,8 @@ class DrawingChunks {
     const DCodeTable<TApertureInForce>* Apertures = nullptr;
     /// Makes a chunk's drawing; called on the chunks' threads.
     std::function<std::unique_ptr<ChunkDrawing>()> NewDrawing;
+    /// ChunkDrawing::MostAhead of the drawings NewDrawing makes.
+    std::size_t MostAhead = 24;
   };
   DrawingChunks(Job job, unsigned threads);
   ~DrawingChunks();  // cancels the chunks not yet drawn and waits for the rest
