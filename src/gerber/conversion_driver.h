@@ -31,6 +31,10 @@ class ConversionDriver {
   /// The same with the writer's own Rules for the draws and flashes; a large file's
   /// chunks are drawn by the writer's ChunkDrawing, whose NewRules make the same output.
   void DrawingPass(std::uint8_t mode, DrawingRules& rules);
+  /// The passes of a page: with PadHoles the lines first, then every pad with its hole
+  /// over them; otherwise one pass. An extended file is always drawn in one pass, in its
+  /// own order, for its clear polarity paints over what came before it.
+  void PagePasses();
 
  private:
   /// A drawing pass; Cuts: where a writer that draws chunks may have them drawn.

@@ -15,6 +15,9 @@ struct ConversionOptions {
   bool FlashNFly = false;    // FlashNFlyAllowed(): a D03 keeps flashing at the following points
   bool Batch = false;        // BatchMode: nothing is asked, outputs are named after the input
   std::string ToolFileName;  // the /T name of a batch run, "" without one
+
+  /// The page's pads get holes: PsInnerDiameter above 0.001 mm.
+  bool PadHoles() const { return Settings.PsInnerDiameter > 0.001; }
 };
 
 /// The options of a conversion that starts now: the one place where the engine reads

@@ -189,6 +189,15 @@ void PrimitiveRules::Flash(const TApertureInForce& aperture) {
 
 void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) { Draw(mode, rules, &cuts_); }
 
+void ConversionDriver::PagePasses() {
+  if (conversion_.Options().PadHoles() && !conversion_.ExtendedGerber()) {
+    DrawingPass(kDrawLinesOnly);
+    DrawingPass(kDrawFlashesOnly);
+  } else {
+    DrawingPass(kDrawEverything);
+  }
+}
+
 void ConversionDriver::DrawingPass(std::uint8_t mode) {
   PrimitiveRules rules(conversion_, conversion_.CurX, conversion_.CurY, mode);
   Draw(mode, rules, &cuts_);

@@ -106,17 +106,9 @@ void TPictureConverter::ConvertSteps(ConversionDriver& driver) {
   Row(Window(), 6, FormatRow(format_, dpi_));
   // The hole diameter as the page defines it: whole drawing units, not scaled.
   const double hole = std::round(settings.PsInnerDiameter * kMmToDrawingUnits);
-  painter_ = std::make_unique<CairoPainter>(
-      canvas_->Context(), canvas_->Sources(),
-      PaintRules{kZeroLineWidth, settings.PsInnerDiameter > 0.001 ? hole : 0.0});
-  if (settings.PsInnerDiameter > 0.001 && !ExtendedGerber()) {
-    // Every pad with its hole is painted over the traces; an extended file keeps its
-    // own order, for clear polarity paints over what was drawn before it.
-    driver.DrawingPass(kDrawLinesOnly);
-    driver.DrawingPass(kDrawFlashesOnly);
-  } else {
-    driver.DrawingPass(kDrawEverything);
-  }
+  painter_ = std::make_unique<CairoPainter>(canvas_->Context(), canvas_->Sources(),
+                                            PaintRules{kZeroLineWidth, options_.PadHoles() ? hole : 0.0});
+  driver.PagePasses();
   painter_.reset();
   if (!aborted_) aborted_ = !WritePicture();
   canvas_.reset();

@@ -21,7 +21,6 @@ constexpr int kTextColumn = 2;
 constexpr int kResultRow = 10;
 constexpr std::string_view kAbortedText = "Konversion abgebrochen !";
 constexpr std::string_view kPaintingText = "Ansicht der Platine ...";
-constexpr double kSmallestHole = 0.001;  // mm: the PostScript page's pads have holes above it
 
 }  // namespace
 
@@ -86,19 +85,12 @@ void TPreviewConverter::Paint(PreviewPicture& picture, const PreviewView& view) 
   cairo_set_tolerance(picture.Context(), 0.25);
   const PaintSources sources{
       {trackInk_, CAIRO_OPERATOR_OVER}, {padInk_, CAIRO_OPERATOR_OVER}, {clearInk_, CAIRO_OPERATOR_CLEAR}};
-  // Pad holes as the PostScript page has them: the pads with their holes over every
-  // track, in a pass of their own; an extended file is drawn in its own order, at once.
-  const double hole = options_.Settings.PsInnerDiameter;
-  const bool holes = hole > kSmallestHole && !ExtendedGerber();
-  painter_ =
-      std::make_unique<CairoPainter>(picture.Context(), sources, PaintRules{dotWidth_, holes ? hole : 0.0});
+  // Pad holes as the PostScript page has them, in the page's passes.
+  const bool holes = options_.PadHoles() && !ExtendedGerber();
+  painter_ = std::make_unique<CairoPainter>(
+      picture.Context(), sources, PaintRules{dotWidth_, holes ? options_.Settings.PsInnerDiameter : 0.0});
   ConversionDriver driver(*this);
-  if (holes) {
-    driver.DrawingPass(kDrawLinesOnly);
-    driver.DrawingPass(kDrawFlashesOnly);
-  } else {
-    driver.DrawingPass(kDrawEverything);
-  }
+  driver.PagePasses();
   painter_.reset();  // paints what it still holds
   picture.End();
 }

@@ -78,14 +78,7 @@ void TGbrConverter::ConvertSteps(ConversionDriver& driver) {
     stream_ = std::make_unique<GbrStream>(*Output, format_.MaxSteps());
     onUse_ = std::make_unique<DefinedOnUse>(apertures_, *stream_);
     WriteHeader();
-    if (options_.Settings.PsInnerDiameter > 0.001 && !ExtendedGerber()) {
-      // Every pad with its hole goes over the traces; an extended file keeps its own
-      // order, for its clear polarity paints over what came before it.
-      driver.DrawingPass(kDrawLinesOnly);
-      driver.DrawingPass(kDrawFlashesOnly);
-    } else {
-      driver.DrawingPass(kDrawEverything);
-    }
+    driver.PagePasses();
     if (!aborted_) stream_->Line("M02*");
     drawing_.reset();
     onUse_.reset();

@@ -126,15 +126,7 @@ void TPsConverter::ConvertSteps(ConversionDriver& driver) {
   Row(Window(), 6, "Ausgabe-Dateiformat : PostScript");
   SetUpPage();
   WriteHeader();
-  // Clear polarity paints over what was drawn before it, so an extended file is drawn
-  // in its own order, in one pass.
-  if (options_.Settings.PsInnerDiameter > 0.001 && !ExtendedGerber()) {
-    // Every pad with its hole is painted over the traces.
-    driver.DrawingPass(kDrawLinesOnly);
-    driver.DrawingPass(kDrawFlashesOnly);
-  } else {
-    driver.DrawingPass(kDrawEverything);
-  }
+  driver.PagePasses();
   WriteTrailer();
   // A write error may show only when the buffer is flushed. An aborted page is dropped
   // there, leaving whatever file had its name before.
