@@ -86,6 +86,14 @@ void TConverter::DiscardOutput() {}
 
 void TConverter::KeepSettings(TSettings& /*settings*/) const {}
 
+std::string TConverter::ChooseOutputName(std::string_view ext) {
+  const SplitName gerber = FSplit(fileName_);
+  const std::string proposed = gerber.Dir + gerber.Name + std::string(ext);
+  if (options_.Batch) return proposed;
+  const std::string chosen = UI().AskOutputFile(Window(), proposed, ext);
+  return chosen.empty() ? std::string() : FExpand(chosen);
+}
+
 bool TConverter::OutputIsInput(std::string_view outputName) {
   if (!SameFile(fileName_, outputName)) return false;
   file_messages::ShowFileError(file_messages::kIsInput, outputName);

@@ -106,6 +106,10 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   /// file itself, by any path or link (the same device and inode). Writers ask before
   /// they create their output, so the input is never written.
   bool OutputIsInput(std::string_view outputName);
+  /// The output's name: the Gerber file's with extension Ext in batch mode, otherwise
+  /// the output prompt's choice (proposed so, completed with Ext, asked before
+  /// overwriting), expanded; "" when the user cancels.
+  std::string ChooseOutputName(std::string_view ext);
 
   /// The progress window, for the writers' rows and the final WaitForOk.
   ProgressWindow& Window() { return *window_; }

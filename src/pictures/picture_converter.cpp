@@ -64,16 +64,8 @@ std::string_view TPictureConverter::OutputExt() const {
 }
 
 std::string TPictureConverter::OpenOutput() {
-  const SplitName gerber = FSplit(FileName());
-  const std::string proposed = gerber.Dir + gerber.Name + std::string(OutputExt());
-  std::string name = proposed;
-  if (!options_.Batch) {
-    // "" is Cancel; the prompt has asked before overwriting.
-    const std::string chosen = UI().AskOutputFile(Window(), proposed, OutputExt());
-    if (chosen.empty()) return {};
-    name = FExpand(chosen);
-  }
-  if (OutputIsInput(name)) return {};
+  const std::string name = ChooseOutputName(OutputExt());
+  if (name.empty() || OutputIsInput(name)) return {};
   output_ = std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
   return name;
 }

@@ -15,7 +15,6 @@
 #include "platform/os/dos_files.h"
 #include "platform/os/program_files.h"
 #include "ui/progress_window.h"
-#include "ui/user_interface.h"
 #include "writers/dxf_format.h"
 
 namespace kovran {
@@ -83,19 +82,11 @@ void TDxfConverter::OpenOutput(std::string_view name) {
 void TDxfConverter::ConvertSteps(ConversionDriver& driver) {
   driver.RunConversion();
   if (aborted_) return;
-  const SplitName gerber = FSplit(FileName());
-  const std::string proposed = gerber.Dir + gerber.Name + std::string(kDxfExt);
-  if (options_.Batch) {
-    OpenOutput(proposed);
+  const std::string name = ChooseOutputName(kDxfExt);
+  if (name.empty()) {
+    aborted_ = true;
   } else {
-    // The prompt's line has completed a name without extension and asked before
-    // overwriting; "" is Cancel.
-    const std::string chosen = UI().AskOutputFile(Window(), proposed, kDxfExt);
-    if (chosen.empty()) {
-      aborted_ = true;
-    } else {
-      OpenOutput(FExpand(chosen));
-    }
+    OpenOutput(name);
   }
   aborted_ = aborted_ || Output == nullptr || Output->Failed();
   if (!aborted_) {

@@ -62,14 +62,8 @@ void TGbrConverter::OpenOutput(const std::string& name) {
 void TGbrConverter::ConvertSteps(ConversionDriver& driver) {
   driver.RunConversion();
   if (aborted_) return;
-  const SplitName gerber = FSplit(FileName());
-  const std::string proposed = gerber.Dir + gerber.Name + std::string(kGbrExt);
-  if (options_.Batch) {
-    OpenOutput(proposed);
-  } else {
-    const std::string chosen = UI().AskOutputFile(Window(), proposed, kGbrExt);
-    if (!chosen.empty()) OpenOutput(FExpand(chosen));
-  }
+  const std::string name = ChooseOutputName(kGbrExt);
+  if (!name.empty()) OpenOutput(name);
   aborted_ = aborted_ || Output == nullptr || Output->Failed();
   if (!aborted_) {
     Window().WriteText(2, 2, 1,
