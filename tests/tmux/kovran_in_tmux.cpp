@@ -31,6 +31,7 @@ bool KovranInTmux::StartInteractive(TmuxSession::Options options) {
 void KovranInTmux::CloseInformationBox() {
   tmux->Keys({"Enter"});
   EXPECT_TRUE(tmux->WaitFor([](const std::string& s) { return s.find("Vantorelle") == std::string::npos; }));
+  tmux->SettledScreen();  // the desktop under the box drawn whole, for tests that keep it
 }
 
 std::optional<int> KovranInTmux::Quit() {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/tui/text.h"
 
@@ -182,6 +183,19 @@ bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& ready,
 
 bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds timeout) const {
   return WaitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
+}
+
+std::string TmuxSession::SettledScreen() const {
+  constexpr int kStillPolls = 4;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  std::string screen = Screen();
+  for (int still = 0; still < kStillPolls && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::string next = Screen();
+    still = next == screen ? still + 1 : 0;
+    screen = std::move(next);
+  }
+  return screen;
 }
 
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) const {

@@ -61,6 +61,9 @@ class TmuxSession {
   bool WaitFor(const std::function<bool(const std::string& screen)>& ready,
                std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+  /// Waits until the screen stays the same over a few polls: a redraw that tmux has only
+  /// partly taken in yet is not a screen to compare against.
+  std::string SettledScreen() const;
   /// Waits for the program to end; its exit status, or nothing after `timeout`.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
 
