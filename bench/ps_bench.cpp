@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,16 +188,36 @@ double WriteSeconds(int runs, const std::string& self, std::uintmax_t bytes, con
   return seconds[seconds.size() / 2];
 }
 
-std::vector<double> Sizes(const std::string& list) {
-  std::vector<double> sizes;
+/// The items of a comma-separated list.
+std::vector<std::string> SplitList(const std::string& list) {
+  std::vector<std::string> items;
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = list.find(',', start);
-    sizes.push_back(std::atof(list.substr(start, comma - start).c_str()));
+    items.push_back(list.substr(start, comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  return items;
+}
+
+std::vector<double> Sizes(const std::string& list) {
+  std::vector<double> sizes;
+  for (const std::string& size : SplitList(list)) sizes.push_back(std::atof(size.c_str()));
   return sizes;
+}
+
+/// What runs beside the PostScript page, which every table measures against.
+constexpr const char* kFormats[] = {"preview", "dxf", "bld", "gbr", "pictures"};
+
+bool ParseFormats(const std::string& list, std::set<std::string>& formats) {
+  formats.clear();
+  for (const std::string& name : SplitList(list)) {
+    if (name == "ps") continue;  // always measured
+    if (std::find(std::begin(kFormats), std::end(kFormats), name) == std::end(kFormats)) return false;
+    formats.insert(name);
+  }
+  return true;
 }
 
 /// The preview of the board (--preview in a child): the median first picture and
@@ -261,6 +282,7 @@ int main(int argc, char** argv) {
   std::string kovran = KOVRAN_BINARY;
   std::string keep;
   int runs = 3;
+  std::set<std::string> formats(std::begin(kFormats), std::end(kFormats));
   bool usage = argc % 2 == 0;
   for (int i = 1; i + 1 < argc && !usage; i += 2) {
     const std::string option = argv[i];
@@ -276,6 +298,8 @@ int main(int argc, char** argv) {
       keep = argv[i + 1];
     else if (option == "--runs")
       runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--formats")
+      usage = !ParseFormats(argv[i + 1], formats);
     else
       usage = true;
   }
@@ -283,7 +307,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: %s [--size MB[,MB...]] [--boards standard,serpentine,dcodes,arcs,incremental,extended] "
-        "[--seed N] [--kovran PATH] [--keep DIR] [--runs N]\n",
+        "[--seed N] [--kovran PATH] [--keep DIR] [--runs N] [--formats ps,preview,dxf,bld,gbr,pictures]\n",
         argv[0]);
     return 1;
   }
@@ -337,94 +361,113 @@ int main(int argc, char** argv) {
 
       // The same board previewed (F7): its first picture beside the whole PostScript
       // conversion, a further view (one drawing pass), the peak of the whole child.
-      const PreviewRun preview = RunPreviews(runs, self, gerber, dir);
-      if (preview.Run.Status != 0) {
-        std::fprintf(stderr, "preview failed: %d (see %s)\n", preview.Run.Status, dir.c_str());
-        ++failures;
-        keep = dir;
-        continue;
-      }
-      std::snprintf(row, sizeof row, "%8.1f %9.3f %9.3f %8.3f %8.3f %12.1f", inputMB, preview.First,
-                    conv.Seconds, preview.First / conv.Seconds, preview.View, PeakMB(preview.Run));
-      tables.Preview.emplace_back(row);
-
-      // The same board to DXF (/KG), beside the time of writing as many bytes.
-      const FormatRun dxf = RunFormat(runs, baseArgv, kovran, "/KG", "DXF", gerber, dir);
-      if (dxf.Bytes == 0) {
-        ++failures;
-        keep = dir;
-        continue;
-      }
-      const Measured& dxfRun = dxf.Runs.Conversion;
-      const double writing = WriteSeconds(runs, self, dxf.Bytes, dir);
-      std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %8.1f %15.1f %9.2f %8.2f", inputMB,
-                    inputMB / dxfRun.Seconds, PeakMB(dxfRun), dxf.Runs.Base.Seconds / dxfRun.Seconds,
-                    MB(dxf.Bytes),
-                    static_cast<double>(dxf.Bytes) / static_cast<double>(statements == 0 ? 1 : statements),
-                    writing, dxfRun.Seconds / writing);
-      tables.Dxf.emplace_back(row);
-
-      // The same board to BLD (/KD). A drawing holds at most 55001 records of 37 bytes:
-      // past that the conversion ends as aborted after the extent pass read the whole file.
-      const FormatRun bld = RunFormat(runs, baseArgv, kovran, "/KD", "BLD", gerber, dir);
-      if (bld.Bytes == 0 && !bld.PastTheLimit) {
-        ++failures;
-        keep = dir;
-        continue;
-      }
-      const Measured& bldRun = bld.Runs.Conversion;
-      const std::string records = bld.PastTheLimit ? ">55001" : std::to_string(bld.Bytes / 37);
-      std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %9s %6s", inputMB, inputMB / bldRun.Seconds,
-                    PeakMB(bldRun), bld.Runs.Base.Seconds / bldRun.Seconds, records.c_str(),
-                    bld.PastTheLimit ? "yes" : "no");
-      tables.Bld.emplace_back(row);
-
-      // The same board to extended Gerber (/AX), against the PostScript page's time.
-      const FormatRun gbr = RunFormat(runs, baseArgv, kovran, "/AX", "GBR", gerber, dir);
-      if (gbr.Bytes == 0) {
-        ++failures;
-        keep = dir;
-        continue;
-      }
-      const Measured& gbrRun = gbr.Runs.Conversion;
-      std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %8.1f %9.3f", inputMB,
-                    inputMB / gbrRun.Seconds, PeakMB(gbrRun), gbr.Runs.Base.Seconds / gbrRun.Seconds,
-                    MB(gbr.Bytes), conv.Seconds / gbrRun.Seconds);
-      tables.Gbr.emplace_back(row);
-      // The same board as pictures of its page (/AN, /AS, /AF).
-      for (const auto& [pictureSwitch, ext] : {std::pair{"/AN", "PNG"}, {"/AS", "SVG"}, {"/AF", "PDF"}}) {
-        const FormatRun picture = RunFormat(runs, baseArgv, kovran, pictureSwitch, ext, gerber, dir);
-        if (picture.Bytes == 0) {
+      if (formats.count("preview") != 0) {
+        const PreviewRun preview = RunPreviews(runs, self, gerber, dir);
+        if (preview.Run.Status != 0) {
+          std::fprintf(stderr, "preview failed: %d (see %s)\n", preview.Run.Status, dir.c_str());
           ++failures;
           keep = dir;
           continue;
         }
-        const Measured& pictureRun = picture.Runs.Conversion;
-        std::snprintf(row, sizeof row, "%8.1f %6s %10.1f %12.1f %7.3f %10.1f", inputMB, ext,
-                      inputMB / pictureRun.Seconds, PeakMB(pictureRun),
-                      picture.Runs.Base.Seconds / pictureRun.Seconds, MB(picture.Bytes));
-        tables.Pictures.emplace_back(row);
+        std::snprintf(row, sizeof row, "%8.1f %9.3f %9.3f %8.3f %8.3f %12.1f", inputMB, preview.First,
+                      conv.Seconds, preview.First / conv.Seconds, preview.View, PeakMB(preview.Run));
+        tables.Preview.emplace_back(row);
       }
+
+      // The same board to DXF (/KG), beside the time of writing as many bytes.
+      if (formats.count("dxf") != 0) {
+        const FormatRun dxf = RunFormat(runs, baseArgv, kovran, "/KG", "DXF", gerber, dir);
+        if (dxf.Bytes == 0) {
+          ++failures;
+          keep = dir;
+          continue;
+        }
+        const Measured& dxfRun = dxf.Runs.Conversion;
+        const double writing = WriteSeconds(runs, self, dxf.Bytes, dir);
+        std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %8.1f %15.1f %9.2f %8.2f", inputMB,
+                      inputMB / dxfRun.Seconds, PeakMB(dxfRun), dxf.Runs.Base.Seconds / dxfRun.Seconds,
+                      MB(dxf.Bytes),
+                      static_cast<double>(dxf.Bytes) / static_cast<double>(statements == 0 ? 1 : statements),
+                      writing, dxfRun.Seconds / writing);
+        tables.Dxf.emplace_back(row);
+      }
+
+      // The same board to BLD (/KD). A drawing holds at most 55001 records of 37 bytes:
+      // past that the conversion ends as aborted after the extent pass read the whole file.
+      if (formats.count("bld") != 0) {
+        const FormatRun bld = RunFormat(runs, baseArgv, kovran, "/KD", "BLD", gerber, dir);
+        if (bld.Bytes == 0 && !bld.PastTheLimit) {
+          ++failures;
+          keep = dir;
+          continue;
+        }
+        const Measured& bldRun = bld.Runs.Conversion;
+        const std::string records = bld.PastTheLimit ? ">55001" : std::to_string(bld.Bytes / 37);
+        std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %9s %6s", inputMB, inputMB / bldRun.Seconds,
+                      PeakMB(bldRun), bld.Runs.Base.Seconds / bldRun.Seconds, records.c_str(),
+                      bld.PastTheLimit ? "yes" : "no");
+        tables.Bld.emplace_back(row);
+      }
+
+      // The same board to extended Gerber (/AX), against the PostScript page's time.
+      if (formats.count("gbr") != 0) {
+        const FormatRun gbr = RunFormat(runs, baseArgv, kovran, "/AX", "GBR", gerber, dir);
+        if (gbr.Bytes == 0) {
+          ++failures;
+          keep = dir;
+          continue;
+        }
+        const Measured& gbrRun = gbr.Runs.Conversion;
+        std::snprintf(row, sizeof row, "%8.1f %10.1f %12.1f %7.3f %8.1f %9.3f", inputMB,
+                      inputMB / gbrRun.Seconds, PeakMB(gbrRun), gbr.Runs.Base.Seconds / gbrRun.Seconds,
+                      MB(gbr.Bytes), conv.Seconds / gbrRun.Seconds);
+        tables.Gbr.emplace_back(row);
+      }
+      // The same board as pictures of its page (/AN, /AS, /AF).
+      if (formats.count("pictures") != 0)
+        for (const auto& [pictureSwitch, ext] : {std::pair{"/AN", "PNG"}, {"/AS", "SVG"}, {"/AF", "PDF"}}) {
+          const FormatRun picture = RunFormat(runs, baseArgv, kovran, pictureSwitch, ext, gerber, dir);
+          if (picture.Bytes == 0) {
+            ++failures;
+            keep = dir;
+            continue;
+          }
+          const Measured& pictureRun = picture.Runs.Conversion;
+          std::snprintf(row, sizeof row, "%8.1f %6s %10.1f %12.1f %7.3f %10.1f", inputMB, ext,
+                        inputMB / pictureRun.Seconds, PeakMB(pictureRun),
+                        picture.Runs.Base.Seconds / pictureRun.Seconds, MB(picture.Bytes));
+          tables.Pictures.emplace_back(row);
+        }
     }
     std::printf("\nboard %s\nPostScript:\n%8s %11s %10s %12s %10s %11s %7s %10s\n", BoardName(board),
                 "input MB", "statements", "base MB/s", "base peak MB", "PS MB/s", "PS peak MB", "ratio",
                 "PS MB");
     for (const std::string& line : tables.Ps) std::printf("%s\n", line.c_str());
-    std::printf("DXF (/KG):\n%8s %10s %12s %7s %8s %15s %9s %8s\n", "input MB", "DXF MB/s", "DXF peak MB",
-                "ratio", "DXF MB", "DXF B/statement", "write s", "x write");
-    for (const std::string& line : tables.Dxf) std::printf("%s\n", line.c_str());
-    std::printf("BLD (/KD):\n%8s %10s %12s %7s %9s %6s\n", "input MB", "BLD MB/s", "BLD peak MB", "ratio",
-                "records", "limit");
-    for (const std::string& line : tables.Bld) std::printf("%s\n", line.c_str());
-    std::printf("Gerber-X (/AX):\n%8s %10s %12s %7s %8s %9s\n", "input MB", "GBR MB/s", "GBR peak MB",
-                "ratio", "GBR MB", "x PS");
-    for (const std::string& line : tables.Gbr) std::printf("%s\n", line.c_str());
-    std::printf("Pictures (/AN, /AS, /AF):\n%8s %6s %10s %12s %7s %10s\n", "input MB", "format", "MB/s",
-                "peak MB", "ratio", "output MB");
-    for (const std::string& line : tables.Pictures) std::printf("%s\n", line.c_str());
-    std::printf("Preview (F7, 156 x 84 dots):\n%8s %9s %9s %8s %8s %12s\n", "input MB", "first s", "PS s",
-                "x PS", "view s", "preview peak MB");
-    for (const std::string& line : tables.Preview) std::printf("%s\n", line.c_str());
+    if (formats.count("dxf") != 0) {
+      std::printf("DXF (/KG):\n%8s %10s %12s %7s %8s %15s %9s %8s\n", "input MB", "DXF MB/s", "DXF peak MB",
+                  "ratio", "DXF MB", "DXF B/statement", "write s", "x write");
+      for (const std::string& line : tables.Dxf) std::printf("%s\n", line.c_str());
+    }
+    if (formats.count("bld") != 0) {
+      std::printf("BLD (/KD):\n%8s %10s %12s %7s %9s %6s\n", "input MB", "BLD MB/s", "BLD peak MB", "ratio",
+                  "records", "limit");
+      for (const std::string& line : tables.Bld) std::printf("%s\n", line.c_str());
+    }
+    if (formats.count("gbr") != 0) {
+      std::printf("Gerber-X (/AX):\n%8s %10s %12s %7s %8s %9s\n", "input MB", "GBR MB/s", "GBR peak MB",
+                  "ratio", "GBR MB", "x PS");
+      for (const std::string& line : tables.Gbr) std::printf("%s\n", line.c_str());
+    }
+    if (formats.count("pictures") != 0) {
+      std::printf("Pictures (/AN, /AS, /AF):\n%8s %6s %10s %12s %7s %10s\n", "input MB", "format", "MB/s",
+                  "peak MB", "ratio", "output MB");
+      for (const std::string& line : tables.Pictures) std::printf("%s\n", line.c_str());
+    }
+    if (formats.count("preview") != 0) {
+      std::printf("Preview (F7, 156 x 84 dots):\n%8s %9s %9s %8s %8s %12s\n", "input MB", "first s", "PS s",
+                  "x PS", "view s", "preview peak MB");
+      for (const std::string& line : tables.Preview) std::printf("%s\n", line.c_str());
+    }
     std::fflush(stdout);
   }
   if (keep.empty()) fs::remove_all(dir);

@@ -173,30 +173,31 @@ std::string TTextFile::ReadLine() {
 }
 
 bool TTextFile::Flush() {
-  std::size_t done = 0;
-  bool ok = true;
-  if (device_ != nullptr) {
-    ok = device_->Write(std::string_view(buffer_.data(), bufLen_));
-    if (!ok) ioCode_ = EIO;
-  } else {
-    while (done < bufLen_) {
-      if (fd_ < 0) {
-        ioCode_ = EBADF;
-        ok = false;
-        break;
-      }
-      ssize_t put = ::write(fd_, buffer_.data() + done, bufLen_ - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ioCode_ = put < 0 ? errno : EIO;
-        ok = false;
-        break;
-      }
-      done += static_cast<std::size_t>(put);
-    }
-  }
+  const bool ok = WriteOut(std::string_view(buffer_.data(), bufLen_));
   bufLen_ = 0;
   return ok;
+}
+
+bool TTextFile::WriteOut(std::string_view bytes) {
+  if (device_ != nullptr) {
+    if (device_->Write(bytes)) return true;
+    ioCode_ = EIO;
+    return false;
+  }
+  while (!bytes.empty()) {
+    if (fd_ < 0) {
+      ioCode_ = EBADF;
+      return false;
+    }
+    const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      ioCode_ = put < 0 ? errno : EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
 }
 
 void TTextFile::WriteLine(std::string_view s) {
@@ -243,13 +244,23 @@ void TTextFile::ReportFailure() {
   FailWrite();
 }
 
+// Whole buffers' worth of bytes arriving at an empty buffer go to the file directly: the
+// same bytes in fewer, larger writes, without the copy.
 bool TTextFile::Append(std::string_view bytes, bool quietly) {
   while (!bytes.empty()) {
-    const std::size_t take = std::min(bytes.size(), bufSize_ - bufLen_);
-    std::memcpy(buffer_.data() + bufLen_, bytes.data(), take);
-    bufLen_ += take;
-    bytes.remove_prefix(take);
-    if (bufLen_ == bufSize_ && !Flush()) {
+    bool written = true;
+    if (bufLen_ == 0 && bytes.size() >= bufSize_) {
+      const std::size_t direct = bytes.size() - bytes.size() % bufSize_;
+      written = WriteOut(bytes.substr(0, direct));
+      bytes.remove_prefix(direct);
+    } else {
+      const std::size_t take = std::min(bytes.size(), bufSize_ - bufLen_);
+      std::memcpy(buffer_.data() + bufLen_, bytes.data(), take);
+      bufLen_ += take;
+      bytes.remove_prefix(take);
+      if (bufLen_ == bufSize_) written = Flush();
+    }
+    if (!written) {
       if (quietly) {
         failed_ = unreported_ = true;
       } else {

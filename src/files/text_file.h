@@ -138,6 +138,8 @@ class TTextFile {
   bool Refill();
   /// Writes the buffered output; false (IOCode set) on a failure.
   bool Flush();
+  /// Bytes to the file or device; false (IOCode set) on a failure.
+  bool WriteOut(std::string_view bytes);
   /// For a write: false when Failed, or when the object takes no output (reported).
   bool ReadyToWrite();
   /// Bytes into the buffer, flushed whenever it is full; false on a failure, reported

@@ -92,7 +92,7 @@ class ChunkHooks : public InterpretationHooks {
 
 DrawingChunks::DrawingChunks(Job job, unsigned threads)
     : job_(std::move(job)),
-      window_(std::min<std::size_t>(std::size_t{threads} + 2, job_.MostAhead)),
+      window_(std::min<std::size_t>(std::size_t{threads} + 2, kMostChunksAhead)),
       results_(window_),
       room_(window_) {
   const auto drawers = static_cast<unsigned>(std::min<std::size_t>(threads, window_));

@@ -53,10 +53,6 @@ class ChunkDrawing : public PrimitiveWriter {
   /// The chunk's statements are drawn from here on, on the layer the statements before
   /// selected last (the trace layer if none did). Base: nothing.
   virtual void BeginDrawing(bool /*padLayer*/) {}
-  /// The most chunks drawn ahead of the pass at once, whatever the number of
-  /// processors: their text is the memory the drawing pass adds (a few hundred
-  /// kilobytes each for a page). Base: 24.
-  virtual std::size_t MostAhead() const { return 24; }
 };
 
 /// What a chunk gave, for the pass that takes the chunks in file order.
@@ -86,6 +82,11 @@ struct DrawingChunkResult {
   std::unique_ptr<ChunkDrawing> Drawing;
 };
 
+/// The most chunks drawn ahead of the pass at once, whatever the number of processors:
+/// their text is the memory the drawing pass adds (a chunk's page about 50 KB, its DXF
+/// drawing about 250 KB).
+inline constexpr std::size_t kMostChunksAhead = 24;
+
 /// The chunks from each of Starts to the next (the last to DataEnd), drawn on up to
 /// Threads threads, each from Guess (the pass's state at the first start) with its
 /// current point and draw modes aside, and with the D-code, the quadrant mode and the
@@ -106,8 +107,6 @@ class DrawingChunks {
     const DCodeTable<TApertureInForce>* Apertures = nullptr;
     /// Makes a chunk's drawing; called on the chunks' threads.
     std::function<std::unique_ptr<ChunkDrawing>()> NewDrawing;
-    /// ChunkDrawing::MostAhead of the drawings NewDrawing makes.
-    std::size_t MostAhead = 24;
   };
   DrawingChunks(Job job, unsigned threads);
   ~DrawingChunks();  // cancels the chunks not yet drawn and waits for the rest

@@ -22,7 +22,7 @@ inline constexpr std::int16_t kNoSelect = -1;
 /// The spacing of the cuts: a cut is the first statement boundary at or after every
 /// multiple of it. Small enough that the chunks in flight on every processor hold a few
 /// megabytes of output, large enough that the pass's own work per chunk does not show.
-inline constexpr std::uint64_t kDrawingCutBytes = 64 * 1024;
+inline constexpr std::uint64_t kDrawingCutBytes = 32 * 1024;
 
 /// The multiple of Spacing (at least 1) that the next cut after Offset reaches.
 inline std::uint64_t NextCutAfter(std::uint64_t offset, std::uint64_t spacing) {

@@ -78,7 +78,7 @@ class DrawingReading : public GerberPass {
     {
       DrawingChunks chunks({c.Input->Descriptor(), std::move(starts), cuts->DataEnd, interpreter_.Snapshot(),
                             interpreter_.Frame(), c.Options().FlashNFly, mode_, &apertures_,
-                            [&c] { return c.NewChunkDrawing(); }, probe->MostAhead()},
+                            [&c] { return c.NewChunkDrawing(); }},
                            ChunkThreads(cuts->Threads));
       int misses = 0;
       for (std::size_t k = 0; k < chunks.Count() && misses < kMissesBeforeGivingUp; ++k) {

@@ -67,6 +67,42 @@ std::uint64_t FindBoundary(int fd, std::uint64_t from, bool inBlock, std::uint64
   return PassStatement(range, inBlock) ? range.Position() : 0;
 }
 
+bool IsDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+/// Guess with the quadrant and coordinate modes that the last G74/G75 and G90/G91 in
+/// the megabyte before To (back to From at most) set. A chunk that starts far into a
+/// file guesses them from the text before it, not from the lead's end: the pass checks
+/// them anyway, so a word met inside a block only costs that chunk.
+TReadingState WithModesBefore(int fd, std::uint64_t from, std::uint64_t to, TReadingState guess) {
+  constexpr std::uint64_t kLookBack = 1024 * 1024;
+  constexpr std::size_t kBlock = 64 * 1024;
+  from = std::max(from, to - std::min(to, kLookBack));
+  constexpr std::size_t kWord = 3;  // "G75", and the byte after it read with the block before
+  std::vector<char> buffer(kBlock + kWord);
+  bool quadrantFound = false;
+  bool coordinatesFound = false;
+  for (std::uint64_t end = to; end > from && !(quadrantFound && coordinatesFound);) {
+    const std::uint64_t start = end - std::min<std::uint64_t>(end - from, kBlock);
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end + kWord, to) - start);
+    if (ReadAt(fd, buffer.data(), size, start) != static_cast<ssize_t>(size)) return guess;
+    for (std::size_t i = static_cast<std::size_t>(end - start); i-- > 0;) {
+      if (buffer[i] != 'G' || i + 2 >= size || !IsDigitByte(buffer[i + 1]) || !IsDigitByte(buffer[i + 2]))
+        continue;
+      if (i + 3 < size && IsDigitByte(buffer[i + 3])) continue;
+      const int code = (buffer[i + 1] - '0') * 10 + (buffer[i + 2] - '0');
+      if ((code == 74 || code == 75) && !quadrantFound) {
+        guess.Pass.MultiQuadrant = code == 75;
+        quadrantFound = true;
+      } else if ((code == 90 || code == 91) && !coordinatesFound) {
+        guess.Incremental = code == 91;
+        coordinatesFound = true;
+      }
+    }
+    end = start;
+  }
+  return guess;
+}
+
 /// The extent pass's draw and flash rules on a chunk's tally.
 class TallyHooks : public InterpretationHooks {
  public:
@@ -164,7 +200,8 @@ void ChunkReaders::Read(std::size_t k) {
   ChunkResult& result = results_[k];
   const std::uint64_t end = job_.Bounds[k + 1];
   TStatementRange input(job_.Fd, job_.Bounds[k], end);
-  ChunkReading exact(job_.Guess, job_.Frame, job_.FlashNFly);
+  ChunkReading exact(WithModesBefore(job_.Fd, job_.Bounds.front(), job_.Bounds[k], job_.Guess), job_.Frame,
+                     job_.FlashNFly);
   StatementReader reader(input);
   InterpretationHooks none;
   if (!SettleChunkStart(input, reader, exact, end, none)) return;

@@ -66,7 +66,8 @@ struct ChunkResult {
 
 /// The chunks between consecutive Bounds (from Bounds[0], the end of the lead), read on
 /// up to Threads threads from Guess: the state at the end of the lead, which is then
-/// taken for the state at the start of every chunk, its current point and modes aside.
+/// taken for the state at the start of every chunk, its current point aside and its
+/// quadrant and coordinate modes as the text before the chunk last set them.
 class ChunkReaders {
  public:
   struct Job {

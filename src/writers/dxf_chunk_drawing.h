@@ -30,9 +30,6 @@ class DxfChunkDrawing final : public ChunkDrawing {
   bool EndsHeld(const TPassState& state, const TMotion& motion) const override;
   bool Holding() const override { return !entities_.TrackEmpty(); }
   void EndOfReading() override { entities_.FlushTrack(); }
-  // A chunk's drawing is 7 to 11 times its Gerber bytes (a page's about 1.5 times):
-  // fewer of them ahead keep the pass in the same memory as the page's.
-  std::size_t MostAhead() const override { return 7; }
   void BeginDrawing(bool padLayer) override;
 
   bool StartsOnPadLayer() const { return startPad_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -51,11 +52,11 @@ char* PutDxfReal(char* out, double value) {
   if (value < 0.0) *out++ = '-';
   std::uint64_t whole = 0;
   std::uint64_t decimals = 0;  // the seven decimals as an integer
-  if (magnitude != 0.0) {
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction × 2^exponent
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent;  // magnitude = mantissa × 2^-shift; at least 3 below 1e15
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52);
+  if (biased != 0) {  // zero and the subnormals, far below 2^-64, round to 0.0
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int shift = 1075 - biased;  // magnitude = mantissa × 2^-shift; at least 3 below 1e15
     if (shift < 64 + 53) {
       // The fraction bits times 10^7 stay below 2^77; an exact half rounds up.
       whole = shift < 64 ? mantissa >> shift : 0;
@@ -89,26 +90,39 @@ std::string DxfReal(double value) {
   return std::string(text.data(), PutDxfReal(text.data(), value));
 }
 
+char* DxfLines::Room(std::size_t bytes) {
+  if (text_.size() - size_ < bytes) text_.resize(std::max(2 * text_.size(), size_ + bytes));
+  return text_.data() + size_;
+}
+
 void DxfLines::Code(int code) {
   if (code < 0 || code > 999) {
     Text(DxfCode(code));
     return;
   }
-  char line[5] = {' ', ' ', ' ', '\r', '\n'};
+  char* line = Room(5);
+  std::copy_n("   \r\n", 5, line);
   int at = 3;
   do {
     line[--at] = static_cast<char>('0' + code % 10);
     code /= 10;
   } while (code > 0);
-  text_.append(line, sizeof line);
+  size_ += 5;
+}
+
+void DxfLines::Text(std::string_view text) {
+  char* end = std::copy(text.begin(), text.end(), Room(text.size() + 2));
+  end[0] = '\r';
+  end[1] = '\n';
+  size_ += text.size() + 2;
 }
 
 void DxfLines::Real(double value) {
-  std::array<char, kMaxDxfReal + 2> line;
-  char* end = PutDxfReal(line.data(), value);
-  *end++ = '\r';
-  *end++ = '\n';
-  text_.append(line.data(), end);
+  char* start = Room(kMaxDxfReal + 2);
+  char* end = PutDxfReal(start, value);
+  end[0] = '\r';
+  end[1] = '\n';
+  size_ += static_cast<std::size_t>(end + 2 - start);
 }
 
 std::string DxfUpperCase(std::string_view name) {

@@ -26,22 +26,23 @@ inline constexpr std::size_t kMaxDxfReal = 48;
 char* PutDxfReal(char* out, double value);
 
 /// DXF lines built in place for one write: group codes, texts and numbers, each ended
-/// by CR LF. Clear keeps the capacity, so a writer reuses one builder.
+/// by CR LF. Clear keeps the memory, so a writer reuses one builder.
 class DxfLines {
  public:
-  void Clear() { text_.clear(); }
+  void Clear() { size_ = 0; }
   /// DxfCode(code) as a line.
   void Code(int code);
-  void Text(std::string_view text) {
-    text_ += text;
-    text_ += "\r\n";
-  }
+  void Text(std::string_view text);
   /// DxfReal(value) as a line.
   void Real(double value);
-  std::string_view View() const { return text_; }
+  std::string_view View() const { return {text_.data(), size_}; }
 
  private:
-  std::string text_;
+  /// The end of the lines, with room for Bytes more.
+  char* Room(std::size_t bytes);
+
+  std::string text_;  // the lines are its first size_ bytes
+  std::size_t size_ = 0;
 };
 
 /// The layer name upper-cased: a to z and the Latin-1 letters à to þ (ä ö ü → Ä Ö Ü),

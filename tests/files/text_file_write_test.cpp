@@ -59,6 +59,16 @@ TEST(TextFileWrite, BytesMixWithLines) {
         expected += bytes;
       }
     }
+    // Bytes that fill the buffer to its end, then pieces of several buffers arriving at
+    // the empty buffer, which go to the file directly.
+    for (const std::size_t size :
+         {1024 - expected.size() % 1024, std::size_t{3 * 1024 + 5}, std::size_t{2048}}) {
+      const std::string piece(size, static_cast<char>('a' + size % 26));
+      file.WriteBytes(piece);
+      expected += piece;
+    }
+    file.WriteLine("end");
+    expected += "end\r\n";
     file.Close();
     EXPECT_FALSE(file.Failed());
     file.WriteBytes("late");

@@ -232,6 +232,35 @@ TEST_F(ExtentChunks, AGuessWrongInARenewedFieldIsOvercome) {
   }
 }
 
+// The quadrant and coordinate modes are not set again by every statement: a chunk takes
+// them from the last G74/G75 and G90/G91 before it, not from the guess at the lead's end.
+TEST_F(ExtentChunks, AChunkStartsInTheModesTheTextBeforeItSet) {
+  std::string text = "X0Y0D02*";
+  std::vector<std::uint64_t> bounds{text.size()};
+  text += "G90*G75*";
+  for (int i = 0; i < 20; ++i) text += "X10Y10D01*";
+  bounds.push_back(text.size());
+  for (int i = 0; i < 10; ++i) text += "G02X20Y0I10J0D01*X30Y30D01*";
+  text += "G74*";
+  for (int i = 0; i < 20; ++i) text += "X40Y40D01*";
+  bounds.push_back(text.size());
+  for (int i = 0; i < 10; ++i) text += "G03X50Y0I5J0D01*";
+  text += "M02*";
+  bounds.push_back(text.size());
+  const std::string path = WriteGerber(text);
+  TStatementFile file(path, 1, true, false);
+  TReadingState guess = OneReadingAt(text, bounds.front(), false);
+  guess.Incremental = true;
+  guess.Pass.MultiQuadrant = true;
+  ChunkReaders chunks({file.Descriptor(), bounds, guess, TFrame{}, false, ExtentTally{}}, 2);
+  for (std::size_t k = 1; k < chunks.Count(); ++k) {
+    const ChunkResult& chunk = chunks.Wait(k);
+    ASSERT_TRUE(chunk.Usable) << k;
+    EXPECT_LT(chunk.ExactFrom, bounds[k + 1]) << k;
+    EXPECT_EQ(chunk.StartState, OneReadingAt(text, chunk.ExactFrom, false)) << k;
+  }
+}
+
 // An abort the user confirms ends the pass as it ends the one reading.
 TEST_F(ExtentChunks, AConfirmedAbortEndsThePass) {
   const std::string path = WriteGerber(Board(7, false, false));
