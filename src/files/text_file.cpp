@@ -60,6 +60,7 @@ void TTextFile::CreateForWriting(bool askOverwrite, OutputWrite write) {
   writing_ = true;
   open_ = true;
   bufLen_ = 0;
+  written_ = 0;
   if (IsDevice(name_)) {
     ioCode_ = 0;
     device_ = DeviceOutput::Open(name_);
@@ -180,9 +181,12 @@ bool TTextFile::Flush() {
 
 bool TTextFile::WriteOut(std::string_view bytes) {
   if (device_ != nullptr) {
-    if (device_->Write(bytes)) return true;
-    ioCode_ = EIO;
-    return false;
+    if (!device_->Write(bytes)) {
+      ioCode_ = EIO;
+      return false;
+    }
+    written_ += bytes.size();
+    return true;
   }
   while (!bytes.empty()) {
     if (fd_ < 0) {
@@ -196,6 +200,7 @@ bool TTextFile::WriteOut(std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
+    written_ += static_cast<std::uint64_t>(put);
   }
   return true;
 }
@@ -244,30 +249,28 @@ void TTextFile::ReportFailure() {
   FailWrite();
 }
 
-// Whole buffers' worth of bytes arriving at an empty buffer go to the file directly: the
-// same bytes in fewer, larger writes, without the copy.
+// A buffer's worth of bytes or more goes to the file at once, after what the buffer
+// holds: the same bytes in fewer, larger writes, without the copy.
 bool TTextFile::Append(std::string_view bytes, bool quietly) {
-  while (!bytes.empty()) {
-    bool written = true;
-    if (bufLen_ == 0 && bytes.size() >= bufSize_) {
-      const std::size_t direct = bytes.size() - bytes.size() % bufSize_;
-      written = WriteOut(bytes.substr(0, direct));
-      bytes.remove_prefix(direct);
-    } else {
+  bool written = true;
+  if (bytes.size() >= bufSize_) {
+    written = (bufLen_ == 0 || Flush()) && WriteOut(bytes);
+  } else {
+    while (!bytes.empty() && written) {
       const std::size_t take = std::min(bytes.size(), bufSize_ - bufLen_);
       std::memcpy(buffer_.data() + bufLen_, bytes.data(), take);
       bufLen_ += take;
       bytes.remove_prefix(take);
       if (bufLen_ == bufSize_) written = Flush();
     }
-    if (!written) {
-      if (quietly) {
-        failed_ = unreported_ = true;
-      } else {
-        FailWrite();
-      }
-      return false;
+  }
+  if (!written) {
+    if (quietly) {
+      failed_ = unreported_ = true;
+    } else {
+      FailWrite();
     }
+    return false;
   }
   return true;
 }

@@ -75,6 +75,8 @@ class TTextFile {
   void WriteBytesQuietly(std::string_view bytes);
   /// Shows a failure of WriteBytesQuietly not yet shown.
   void ReportFailure();
+  /// An output's bytes so far, written or waiting in the buffer.
+  std::uint64_t OutputBytes() const { return written_ + bufLen_; }
   /// Reopens the file for reading from the start (an output is closed first, as by
   /// Close); a success clears an earlier failure.
   void Rewind();
@@ -157,6 +159,7 @@ class TTextFile {
   std::size_t bufLen_ = 0;                        // input: end of the bytes read; output: bytes waiting
   std::uint64_t bufStart_ = 0;                    // input: file offset of buffer_[0]
   std::uint64_t readOffset_ = 0;                  // input: file offset of the next read
+  std::uint64_t written_ = 0;                     // output: bytes that reached the file or device
   int fd_ = -1;                                   // -1 also for an input that refused access
   std::unique_ptr<DeviceOutput> device_;          // printer ports and CON, when writing
   std::unique_ptr<FileReplacement> replacement_;  // an OnCommit output until Commit

@@ -50,7 +50,9 @@ PartScan ScanPart(int fd, std::uint64_t from, std::uint64_t to) {
       scan.CtrlZFound = true;
       scan.CtrlZAt = at + static_cast<std::uint64_t>(end - begin);
     }
-    scan.Percents += static_cast<std::uint64_t>(std::count(begin, end, '%'));
+    // Blocks are rare in a word-address file: memchr passes over the text between them fast.
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '%', end - p))) != nullptr; ++p)
+      ++scan.Percents;
     if (scan.CtrlZFound) return scan;
     at += static_cast<std::uint64_t>(got);
   }

@@ -16,6 +16,7 @@
 #include "platform/os/program_files.h"
 #include "ui/progress_window.h"
 #include "writers/dxf_format.h"
+#include "writers/text_stream.h"
 
 namespace kovran {
 

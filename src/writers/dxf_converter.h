@@ -18,6 +18,7 @@
 
 namespace kovran {
 
+class TextStream;
 class TTextFile;
 
 /// The layer map template, looked for in the program's directory.
@@ -129,6 +130,10 @@ class TDxfConverter : public TConverter {
   void DxfPrologue();
 
   // The line formats and entity building blocks.
+  /// Failed of the output, or of the stream while the drawing pass writes through it.
+  bool OutputFailed() const;
+  /// Neither aborted nor failed, and not dropping what clear polarity draws.
+  bool WritingEntities();
   void DxfText(std::string_view s);
   /// Entity bytes to the output, to the held entities, or nowhere in clear polarity.
   void PutEntityBytes(std::string_view bytes);
@@ -177,7 +182,8 @@ class TDxfConverter : public TConverter {
   /// The names of the layers as the settings hold them now, no blocks.
   DxfDrawingNames NamesNow() const;
 
-  SpillBuffer trackText_;  // the track's lines: a pad flashed meanwhile goes before them
+  std::unique_ptr<TextStream> stream_;  // the drawing pass's bytes into Output
+  SpillBuffer trackText_;               // the track's lines: a pad flashed meanwhile goes before them
   OutputEntities entities_;
   DxfLines lines_;                 // the lines of the group being written
   bool layersUpperCased_ = false;  // the layer names of options_ are upper-cased

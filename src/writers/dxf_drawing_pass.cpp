@@ -9,6 +9,7 @@
 #include "writers/dxf_converter.h"
 #include "writers/dxf_format.h"
 #include "writers/dxf_track_rules.h"
+#include "writers/text_stream.h"
 
 namespace kovran {
 
@@ -25,9 +26,15 @@ struct ConverterPen {
 
 }  // namespace
 
+// The pass's bytes go through a stream of their own; a failed write shows once the
+// stream has written everything.
 void TDxfConverter::DrawTrackPass(ConversionDriver& driver) {
   DxfTrackRules<ConverterPen> rules(entities_, ConverterPen{CurX, CurY, *this});
+  stream_ = std::make_unique<TextStream>(*Output);
   driver.DrawingPass(kDrawEverything, rules);
+  stream_.reset();
+  Output->ReportFailure();
+  aborted_ = aborted_ || Output->Failed();
 }
 
 // A track collected in clear polarity is dropped as it is written.
@@ -57,20 +64,33 @@ bool TDxfConverter::OutputEntities::EmitHeld() {
   return dxf_.trackText_.Emit([this](std::string_view bytes) { dxf_.PutEntityBytes(bytes); });
 }
 
+bool TDxfConverter::OutputFailed() const {
+  return stream_ != nullptr ? stream_->Failed() : Output != nullptr && Output->Failed();
+}
+
+bool TDxfConverter::WritingEntities() {
+  return !aborted_ && Output != nullptr && !OutputFailed() && !DroppingClear();
+}
+
 void TDxfConverter::DxfText(std::string_view s) {
-  if (aborted_ || Output == nullptr || Output->Failed() || DroppingClear()) return;
+  if (!WritingEntities()) return;
   if (HoldingEntities()) {
     HoldEntity(s);
     HoldEntity("\r\n");
-    return;
+  } else if (stream_ != nullptr) {
+    stream_->Put(s);
+    stream_->Put("\r\n");
+  } else {
+    Output->WriteLine(s);
   }
-  Output->WriteLine(s);
 }
 
 void TDxfConverter::PutEntityBytes(std::string_view bytes) {
-  if (aborted_ || Output == nullptr || Output->Failed() || DroppingClear()) return;
+  if (!WritingEntities()) return;
   if (HoldingEntities()) {
     HoldEntity(bytes);
+  } else if (stream_ != nullptr) {
+    stream_->Put(bytes);
   } else {
     Output->WriteBytes(bytes);
   }
@@ -92,7 +112,7 @@ void TDxfConverter::RealGroup(int code, double value) {
 
 void TDxfConverter::CheckAbort() {
   CheckAbortBase();
-  aborted_ = aborted_ || (Output != nullptr && Output->Failed());
+  aborted_ = aborted_ || OutputFailed();
 }
 
 }  // namespace kovran
