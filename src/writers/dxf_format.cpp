@@ -18,6 +18,15 @@ constexpr std::uint64_t kDecimalScale = 10000000;  // 10^kRealDecimals
 __extension__ typedef unsigned __int128 u128;      // GCC and Clang: exact products below 2^128
 constexpr char kReplacement = '_';
 
+/// The two digits of 0 .. 99 at Out.
+void PutPair(char* out, std::uint32_t pair) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::copy_n(kPairs + 2 * pair, 2, out);
+}
+
 std::string RightAligned(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
@@ -73,16 +82,17 @@ char* PutDxfReal(char* out, double value) {
   }
   out = std::to_chars(out, out + 16, whole).ptr;
   *out++ = '.';
-  int digits = kRealDecimals;
-  while (digits > 1 && decimals % 10 == 0) {
-    decimals /= 10;
-    --digits;
-  }
-  for (int i = digits - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
-  }
-  return out + digits;
+  // The seven decimals two at a time, then the trailing zeros dropped, one digit always
+  // kept. Every division and test is independent of the others and nothing branches
+  // on the digits, whose zeros come at random.
+  const auto d = static_cast<std::uint32_t>(decimals);
+  PutPair(out, d / 100000);
+  PutPair(out + 2, d / 1000 % 100);
+  PutPair(out + 4, d / 10 % 100);
+  out[6] = static_cast<char>('0' + d % 10);
+  const int zeros = (d % 10 == 0) + (d % 100 == 0) + (d % 1000 == 0) + (d % 10000 == 0) + (d % 100000 == 0) +
+                    (d % 1000000 == 0);
+  return out + kRealDecimals - zeros;
 }
 
 std::string DxfReal(double value) {
