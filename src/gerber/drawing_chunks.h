@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -84,8 +85,8 @@ struct DrawingChunkResult {
 
 /// The most chunks drawn ahead of the pass at once, whatever the number of processors:
 /// their text is the memory the drawing pass adds (a chunk's page about 50 KB, its DXF
-/// drawing about 250 KB).
-inline constexpr std::size_t kMostChunksAhead = 24;
+/// drawing 250 to 700 KB). Twelve keep 15 processors as busy as 17 did; eight do not.
+inline constexpr std::size_t kMostChunksAhead = 12;
 
 /// The chunks from each of Starts to the next (the last to DataEnd), drawn on up to
 /// Threads threads, each from Guess (the pass's state at the first start) with its
@@ -97,7 +98,7 @@ class DrawingChunks {
  public:
   struct Job {
     int Fd = -1;
-    std::vector<DrawingCut> Starts;
+    std::span<const DrawingCut> Starts;  // the owner's, kept while the chunks are drawn
     std::uint64_t DataEnd = 0;
     TReadingState Guess;
     TFrame Frame;

@@ -5,8 +5,10 @@
 // against its own, and draws every statement itself where they differ.
 #include "gerber/drawing_pass.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "files/statement_file.h"
@@ -56,34 +58,35 @@ class DrawingReading : public GerberPass {
       Run();
       return;
     }
-    std::vector<DrawingCut> starts;
-    std::vector<std::uint64_t> bounds;
-    bool absolute = false;
-    for (const DrawingCut& cut : cuts->Cuts) {
-      if (cut.Offset >= cuts->DataEnd) break;
-      starts.push_back(cut);
-      bounds.push_back(cut.Offset);
-      absolute = absolute || !cut.Incremental;
-    }
-    bounds.push_back(cuts->DataEnd);
+    // The chunks start at the cuts before the end of the data, which are used where
+    // they lie: a large file has tens of thousands.
+    const std::vector<DrawingCut>& all = cuts->Cuts;
+    const std::span<const DrawingCut> starts(
+        all.begin(), std::find_if(all.begin(), all.end(),
+                                  [&](const DrawingCut& cut) { return cut.Offset >= cuts->DataEnd; }));
+    const auto chunkEnd = [&](std::size_t k) {
+      return k + 1 < starts.size() ? starts[k + 1].Offset : cuts->DataEnd;
+    };
     // A chunk that starts in incremental coordinates finds no state its start no longer
     // changes until it meets absolute ones: when no chunk does, none is drawn.
+    const bool absolute =
+        std::any_of(starts.begin(), starts.end(), [](const DrawingCut& cut) { return !cut.Incremental; });
     const std::unique_ptr<ChunkDrawing> probe = absolute ? c.NewChunkDrawing() : nullptr;
     if (probe == nullptr) {
       Run();
       return;
     }
-    if (!Run(bounds.front())) return;
+    if (!Run(starts.front().Offset)) return;
     LookUp(cuts->Codes);
     {
-      DrawingChunks chunks({c.Input->Descriptor(), std::move(starts), cuts->DataEnd, interpreter_.Snapshot(),
-                            interpreter_.Frame(), c.Options().FlashNFly, mode_, &apertures_,
-                            [&c] { return c.NewChunkDrawing(); }},
-                           ChunkThreads(cuts->Threads));
+      DrawingChunks chunks(
+          {c.Input->Descriptor(), starts, cuts->DataEnd, interpreter_.Snapshot(), interpreter_.Frame(),
+           c.Options().FlashNFly, mode_, &apertures_, [&c] { return c.NewChunkDrawing(); }},
+          ChunkThreads(cuts->Threads));
       int misses = 0;
       for (std::size_t k = 0; k < chunks.Count() && misses < kMissesBeforeGivingUp; ++k) {
         bool taken = false;
-        const bool goesOn = TakeChunk(chunks.Wait(k), bounds[k + 1], taken);
+        const bool goesOn = TakeChunk(chunks.Wait(k), chunkEnd(k), taken);
         chunks.Release(k);
         if (!goesOn) return;
         misses = taken ? 0 : misses + 1;

@@ -233,15 +233,9 @@ TEST_F(DrawingChunksTest, AChunkTakesItsCutsApertureUntilItSelectsOne) {
   };
   for (const Row row : {Row{10, true, 11}, Row{kNoSelect, true, 11}, Row{12, false, 0}}) {
     SCOPED_TRACE("assumed D" + std::to_string(row.Assumed));
-    DrawingChunks chunks({file.Descriptor(),
-                          {DrawingCut{0, row.Assumed}},
-                          text.size(),
-                          TReadingState{},
-                          TFrame{},
-                          false,
-                          kDrawEverything,
-                          &apertures,
-                          [] { return std::make_unique<ExactRecorder>(); }},
+    const std::vector<DrawingCut> starts{DrawingCut{0, row.Assumed}};
+    DrawingChunks chunks({file.Descriptor(), starts, text.size(), TReadingState{}, TFrame{}, false,
+                          kDrawEverything, &apertures, [] { return std::make_unique<ExactRecorder>(); }},
                          2);
     ASSERT_EQ(chunks.Count(), 1u);
     const DrawingChunkResult& chunk = chunks.Wait(0);
