@@ -35,6 +35,8 @@ class ConversionDriver {
   /// over them; otherwise one pass. An extended file is always drawn in one pass, in its
   /// own order, for its clear polarity paints over what came before it.
   void PagePasses();
+  /// The extent pass cut the file: it is large enough for the drawing passes in chunks.
+  bool Cut() const { return !cuts_.Cuts.empty(); }
 
  private:
   /// A drawing pass; Cuts: where a writer that draws chunks may have them drawn.

@@ -26,11 +26,12 @@ struct ConverterPen {
 
 }  // namespace
 
-// The pass's bytes go through a stream of their own; a failed write shows once the
-// stream has written everything.
+// A large file's drawing goes through a stream of its own, whose thread writes while the
+// chunks are taken; a failed write shows once the stream has written everything. A small
+// drawing is written here, without the thread's memory.
 void TDxfConverter::DrawTrackPass(ConversionDriver& driver) {
   DxfTrackRules<ConverterPen> rules(entities_, ConverterPen{CurX, CurY, *this});
-  stream_ = std::make_unique<TextStream>(*Output);
+  if (driver.Cut()) stream_ = std::make_unique<TextStream>(*Output);
   driver.DrawingPass(kDrawEverything, rules);
   stream_.reset();
   Output->ReportFailure();
