@@ -12,6 +12,7 @@
 #include "core/short_string.h"
 #include "files/file_messages.h"
 #include "files/statement_file.h"
+#include "files/text_file.h"
 #include "gerber/conversion_driver.h"
 #include "gerber/drawing_chunks.h"
 #include "gerber/x_tokens.h"
@@ -98,6 +99,11 @@ bool TConverter::OutputIsInput(std::string_view outputName) {
   if (!SameFile(fileName_, outputName)) return false;
   file_messages::ShowFileError(file_messages::kIsInput, outputName);
   return true;
+}
+
+std::unique_ptr<TTextFile> TConverter::NewReplacingOutput(std::string_view name) {
+  if (OutputIsInput(name)) return nullptr;
+  return std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
 }
 
 void TConverter::CheckAbort() { CheckAbortBase(); }

@@ -18,6 +18,7 @@ namespace kovran {
 class ConversionDriver;
 class ProgressWindow;
 class TStatementFile;
+class TTextFile;
 
 /// The parts of a drawing pass (ConversionDriver::DrawingPass's mode).
 inline constexpr std::uint8_t kDrawEverything = 0;
@@ -106,6 +107,9 @@ class TConverter : public PrimitiveWriter, public GerberReading {
   /// file itself, by any path or link (the same device and inode). Writers ask before
   /// they create their output, so the input is never written.
   bool OutputIsInput(std::string_view outputName);
+  /// The drawing's output file Name, written through the bulk buffer and made the file's
+  /// content only by Commit; none, with OutputIsInput's message, when Name is the Gerber file.
+  std::unique_ptr<TTextFile> NewReplacingOutput(std::string_view name);
   /// The output's name: the Gerber file's with extension Ext in batch mode, otherwise
   /// the output prompt's choice (proposed so, completed with Ext, asked before
   /// overwriting), expanded; "" when the user cancels.

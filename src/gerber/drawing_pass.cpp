@@ -39,14 +39,7 @@ class DrawingReading : public GerberPass {
   void Start() {
     TConverter& c = converter_;
     interpreter_.Start(c.Scale().OffsetX, c.Scale().OffsetY);
-    c.SelectLayer(false);
-    c.Input->Rewind();
-    // The file object has reported a failed reopening; without this the pass would
-    // read nothing and the writer finish as if it had drawn everything.
-    if (c.Input->Failed()) c.Abort();
-    c.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
-    c.ResetApertureInForce();
-    c.SetSquareAperture(false);
+    RewindForDrawing(c);
   }
 
   /// The whole file: its lead and then the chunks between Cuts when there are any and
@@ -188,6 +181,15 @@ void PrimitiveRules::Draw(const TPassState& state, const TMotion& motion, const 
 void PrimitiveRules::Flash(const TApertureInForce& aperture) {
   if (mode_ == kDrawLinesOnly) return;
   writer_.FlashShape(aperture.Shape, curX_, curY_, aperture.Width, aperture.Height);
+}
+
+void RewindForDrawing(TConverter& c) {
+  c.SelectLayer(false);
+  c.Input->Rewind();
+  if (c.Input->Failed()) c.Abort();
+  c.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
+  c.ResetApertureInForce();
+  c.SetSquareAperture(false);
 }
 
 void ConversionDriver::DrawingPass(std::uint8_t mode, DrawingRules& rules) { Draw(mode, rules, &cuts_); }

@@ -41,6 +41,11 @@ class PrimitiveRules : public DrawingRules {
   std::uint8_t mode_;
 };
 
+/// The writer at a drawing pass's start: on the trace layer, the Gerber file read again
+/// from its start, the indicator reset, no aperture in force. A failed reopening aborts:
+/// the pass would read nothing and the writer finish as if it had drawn everything.
+void RewindForDrawing(TConverter& converter);
+
 /// The aperture selects of one drawing pass: each D-code is looked up in UsedApertures
 /// once (the table does not change while the file is drawn), and every select sets the
 /// converter's aperture in force.

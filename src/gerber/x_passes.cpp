@@ -253,12 +253,7 @@ void ConversionDriver::ExtendedDrawingPass(std::uint8_t mode, DrawingRules& rule
   c.Incremental = false;
   c.CurX = scale.OffsetX;
   c.CurY = scale.OffsetY;
-  c.SelectLayer(false);
-  c.Input->Rewind();
-  if (c.Input->Failed()) c.Abort();
-  c.Window().Spin(kIndicatorX, kIndicatorY, 1, 0);
-  c.ResetApertureInForce();
-  c.SetSquareAperture(false);
+  RewindForDrawing(c);
   c.SetPolarity(false);
   if (c.Aborted()) return;
   ReadExtendedFile(c, sink);

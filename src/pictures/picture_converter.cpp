@@ -65,9 +65,9 @@ std::string_view TPictureConverter::OutputExt() const {
 
 std::string TPictureConverter::OpenOutput() {
   const std::string name = ChooseOutputName(OutputExt());
-  if (name.empty() || OutputIsInput(name)) return {};
-  output_ = std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
-  return name;
+  if (name.empty()) return {};
+  output_ = NewReplacingOutput(name);
+  return output_ != nullptr ? name : std::string();
 }
 
 void TPictureConverter::SetUpPage() {

@@ -75,11 +75,6 @@ TDxfConverter::TDxfConverter(std::string_view title, std::string_view gerberName
 // before the base's Gerber file and tables.
 TDxfConverter::~TDxfConverter() = default;
 
-void TDxfConverter::OpenOutput(std::string_view name) {
-  if (OutputIsInput(name)) return;
-  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
-}
-
 void TDxfConverter::ConvertSteps(ConversionDriver& driver) {
   driver.RunConversion();
   if (aborted_) return;
@@ -87,7 +82,7 @@ void TDxfConverter::ConvertSteps(ConversionDriver& driver) {
   if (name.empty()) {
     aborted_ = true;
   } else {
-    OpenOutput(name);
+    Output = NewReplacingOutput(name);
   }
   aborted_ = aborted_ || Output == nullptr || Output->Failed();
   if (!aborted_) {

@@ -79,8 +79,6 @@ class TDxfConverter : public TConverter {
   /// store the capitals), the settings keep them so.
   void KeepSettings(TSettings& settings) const override;
 
-  /// Opens Output for writing, without the overwrite question, with a 10 KB buffer.
-  void OpenOutput(std::string_view name);
   /// Inserted on layer "0"; scaled by |Scale| unless Scale is 1 within 0.0001.
   void DxfInsert(double x, double y, double scale, std::string_view name) {
     entities_.Insert(x, y, scale, name);
@@ -114,7 +112,7 @@ class TDxfConverter : public TConverter {
   /// The layer of every POLYLINE, VERTEX and SEQEND, as its output bytes.
   const std::string& Layer() const { return entities_.Layer(); }
 
-  /// The output file; only inside Convert (or after OpenOutput).
+  /// The output file; only inside Convert.
   std::unique_ptr<TTextFile> Output;
 
  private:

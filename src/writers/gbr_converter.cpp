@@ -54,16 +54,11 @@ TGbrConverter::TGbrConverter(std::string_view title, std::string_view gerberName
 
 TGbrConverter::~TGbrConverter() = default;
 
-void TGbrConverter::OpenOutput(const std::string& name) {
-  if (OutputIsInput(name)) return;
-  Output = std::make_unique<TTextFile>(name, kBulkBufKB, false, false, OutputWrite::OnCommit);
-}
-
 void TGbrConverter::ConvertSteps(ConversionDriver& driver) {
   driver.RunConversion();
   if (aborted_) return;
   const std::string name = ChooseOutputName(kGbrExt);
-  if (!name.empty()) OpenOutput(name);
+  if (!name.empty()) Output = NewReplacingOutput(name);
   aborted_ = aborted_ || Output == nullptr || Output->Failed();
   if (!aborted_) {
     Window().WriteText(2, 2, 1,

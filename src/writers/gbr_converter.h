@@ -84,7 +84,6 @@ class TGbrConverter : public TConverter {
     GbrStatements& out_;
   };
 
-  void OpenOutput(const std::string& name);
   void WriteHeader();
   /// The apertures that the primitives of every D-code of the table take.
   void DefineApertures();

@@ -167,7 +167,7 @@ std::vector<std::string> DxfTest::EntityLines() const {
 void DxfPrimitiveTest::SetUp() {
   DxfTest::SetUp();
   dxf_ = std::make_unique<TDxfConverter>(" Konvertiere Gerber-Daten ", WriteGerber({}));
-  dxf_->OpenOutput(OutputPath());
+  dxf_->Output = dxf_->NewReplacingOutput(OutputPath());
   ASSERT_FALSE(dxf_->Output->Failed());
 }
 
