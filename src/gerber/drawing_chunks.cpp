@@ -4,9 +4,9 @@
 #include <new>
 #include <utility>
 
-#include "core/ordered_jobs.h"
 #include "files/statement_range.h"
 #include "gerber/chunk_start.h"
+#include "gerber/chunk_window.h"
 #include "gerber/drawing_pass.h"
 #include "gerber/statement_reader.h"
 
@@ -92,62 +92,17 @@ class ChunkHooks : public InterpretationHooks {
 
 DrawingChunks::DrawingChunks(Job job, unsigned threads)
     : job_(std::move(job)),
-      window_(std::min<std::size_t>(std::size_t{threads} + 2, kMostChunksAhead)),
-      results_(window_),
-      room_(window_) {
-  const auto drawers = static_cast<unsigned>(std::min<std::size_t>(threads, window_));
-  jobs_ = std::make_unique<OrderedJobs>(Count(), drawers, [this](std::size_t k) {
-    if (!WaitForRoom(k)) return;
-    try {
-      Draw(k);
-    } catch (const std::bad_alloc&) {
-      results_[k % window_] = DrawingChunkResult{};  // not usable: the pass reads the chunk itself
-    }
-  });
-}
+      chunks_(std::make_unique<ChunkWindow<DrawingChunkResult>>(
+          Count(), threads, job_.NewDrawing,
+          [this](std::size_t k, DrawingChunkResult& result, const std::atomic<bool>& cancelled) {
+            Draw(k, result, cancelled);
+          })) {}
 
-DrawingChunks::~DrawingChunks() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    cancelled_ = true;
-  }
-  for (std::condition_variable& room : room_) room.notify_all();
-  jobs_.reset();
-}
+DrawingChunks::~DrawingChunks() = default;
 
-DrawingChunkResult& DrawingChunks::Wait(std::size_t k) {
-  jobs_->Wait(k);
-  return results_[k % window_];
-}
+DrawingChunkResult& DrawingChunks::Wait(std::size_t k) { return chunks_->Wait(k); }
 
-void DrawingChunks::Release(std::size_t k) {
-  std::unique_ptr<ChunkDrawing> drawing = std::move(results_[k % window_].Drawing);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    releasedCount_ = k + 1;
-    if (drawing != nullptr) spare_.push_back(std::move(drawing));
-  }
-  room_[(k + window_) % window_].notify_all();
-}
-
-std::unique_ptr<ChunkDrawing> DrawingChunks::NewDrawing() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (!spare_.empty()) {
-      std::unique_ptr<ChunkDrawing> drawing = std::move(spare_.back());
-      spare_.pop_back();
-      drawing->Clear();
-      return drawing;
-    }
-  }
-  return job_.NewDrawing();
-}
-
-bool DrawingChunks::WaitForRoom(std::size_t k) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  room_[k % window_].wait(lock, [&] { return cancelled_ || k < releasedCount_ + window_; });
-  return !cancelled_;
-}
+void DrawingChunks::Release(std::size_t k) { chunks_->Release(k); }
 
 std::unique_ptr<DrawingRules> ChunkDrawing::NewRules(const double& curX, const double& curY,
                                                      std::uint8_t mode) {
@@ -159,14 +114,12 @@ std::unique_ptr<DrawingRules> ChunkDrawing::NewRules(const double& curX, const d
 // statements before that itself. A drawing that holds output back starts only after a
 // statement that leaves nothing waiting, and reads on past the chunk's end (up to the
 // next chunk's end) until nothing waits.
-void DrawingChunks::Draw(std::size_t k) {
-  DrawingChunkResult& result = results_[k % window_];
-  result = DrawingChunkResult{};
+void DrawingChunks::Draw(std::size_t k, DrawingChunkResult& result, const std::atomic<bool>& cancelled) {
   const DrawingCut& start = job_.Starts[k];
   const std::size_t count = job_.Starts.size();
   const std::uint64_t end = k + 1 < count ? job_.Starts[k + 1].Offset : job_.DataEnd;
-  std::unique_ptr<ChunkDrawing> drawing = NewDrawing();
-  const bool holdsBack = drawing->HoldsBack();
+  ChunkDrawing& chunk = *result.Drawing;  // kept for a later chunk, usable or not
+  const bool holdsBack = chunk.HoldsBack();
   const std::uint64_t farEnd = !holdsBack ? end : k + 2 < count ? job_.Starts[k + 2].Offset : job_.DataEnd;
   TStatementRange input(job_.Fd, start.Offset, farEnd);
   TReadingState guess = job_.Guess;
@@ -174,9 +127,7 @@ void DrawingChunks::Draw(std::size_t k) {
   guess.Incremental = start.Incremental;
   ChunkReading reading(guess, job_.Frame, job_.FlashNFly);
   StatementReader reader(input);
-  StartNoted noted(start.DCode, reading, *drawing);
-  result.Drawing = std::move(drawing);  // kept for a later chunk, usable or not
-  ChunkDrawing& chunk = *result.Drawing;
+  StartNoted noted(start.DCode, reading, chunk);
   if (!SettleChunkStart(input, reader, reading, end, noted)) return;
   TGerberStatement stmt;
   while (holdsBack && !noted.EndsHeld) {
@@ -195,7 +146,7 @@ void DrawingChunks::Draw(std::size_t k) {
   // Reads up to Limit while Goes says so; false when the chunk cannot be used.
   const auto readUpTo = [&](std::uint64_t limit, auto goes) {
     while (!input.AtEnd() && input.Position() < limit && goes()) {
-      if (result.Statements % kCancelPollEvery == 0 && cancelled_) return false;
+      if (result.Statements % kCancelPollEvery == 0 && cancelled) return false;
       const StatementRead read = reader.Next(stmt);
       if (input.Failed() || read == StatementRead::Unknown) return false;
       ++result.Statements;

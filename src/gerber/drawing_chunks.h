@@ -3,11 +3,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,7 +19,8 @@
 namespace kovran {
 
 class DrawingRules;
-class OrderedJobs;
+template <class Result>
+class ChunkWindow;
 
 /// A writer's drawing of one chunk, made on the chunk's thread: the chunk's primitives
 /// as the writer's output bytes, which the pass hands to the writer in file order
@@ -120,26 +119,10 @@ class DrawingChunks {
   void Release(std::size_t k);
 
  private:
-  void Draw(std::size_t k);
-  /// A drawing released by an earlier chunk, or a new one: the memory of the chunks'
-  /// text is taken once, not again for every chunk.
-  std::unique_ptr<ChunkDrawing> NewDrawing();
-  /// Waits until chunk K is within the window; false when cancelled.
-  bool WaitForRoom(std::size_t k);
+  void Draw(std::size_t k, DrawingChunkResult& result, const std::atomic<bool>& cancelled);
 
   Job job_;
-  std::size_t window_;
-  // A ring of one place per chunk in the window: chunk K's result at K % window_, which
-  // chunk K + window_ takes only once the pass has released chunk K.
-  std::vector<DrawingChunkResult> results_;
-  std::atomic<bool> cancelled_{false};
-  std::mutex mutex_;
-  // One per place in the window: a release wakes only the chunk it lets start, not
-  // every thread waiting for room.
-  std::vector<std::condition_variable> room_;
-  std::size_t releasedCount_ = 0;  // chunks 0 .. releasedCount_ - 1 are done with
-  std::vector<std::unique_ptr<ChunkDrawing>> spare_;
-  std::unique_ptr<OrderedJobs> jobs_;
+  std::unique_ptr<ChunkWindow<DrawingChunkResult>> chunks_;
 };
 
 }  // namespace kovran

@@ -44,6 +44,8 @@ class ApertureDictionary {
   /// The aperture of D-code Code, or nullptr when the file has not defined it. Stays
   /// valid while the dictionary lives (a redefinition gives a new one).
   const XAperture* Find(std::int32_t code) const;
+  /// How many definitions (apertures and macros) were read.
+  std::size_t Definitions() const { return apertures_.size() + macros_.size(); }
 
  private:
   std::deque<XAperture> apertures_;

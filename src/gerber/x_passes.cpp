@@ -23,7 +23,8 @@ namespace {
 /// Reads the whole file into Sink; a statement that cannot be read is shown and ends
 /// the conversion.
 void ReadExtendedFile(TConverter& c, ExtendedSink& sink) {
-  ExtendedReader reader(*c.Input, sink);
+  XBytesOf<TStatementFile> bytes(*c.Input);
+  ExtendedReader reader(bytes, sink);
   ExtendedReader::Step step = ExtendedReader::Step::Going;
   while (step == ExtendedReader::Step::Going) step = reader.Next();
   if (step == ExtendedReader::Step::Failed && !c.Aborted()) {

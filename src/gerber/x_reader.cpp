@@ -1,5 +1,6 @@
 #include "gerber/x_reader.h"
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +48,37 @@ ExtendedReader::Step ExtendedReader::Fail(std::string_view message, std::string_
   std::string shown(statement.substr(0, kShownStatement));
   message_ = FormatMessage(message, shown);
   return Step::Failed;
+}
+
+bool XReadingState::operator==(const XReadingState& o) const {
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  const XGraphicsState& g = Graphics;
+  const XGraphicsState& h = o.Graphics;
+  const CoordinateFormat& f = Format;
+  const CoordinateFormat& e = o.Format;
+  return same(g.Point.X, h.Point.X) && same(g.Point.Y, h.Point.Y) && g.Interp == h.Interp &&
+         g.MultiQuadrant == h.MultiQuadrant && g.Clear == h.Clear && g.Incremental == h.Incremental &&
+         g.ApertureCode == h.ApertureCode && g.LastOperation == h.LastOperation && f.Defined == e.Defined &&
+         f.OmitTrailing == e.OmitTrailing && f.Incremental == e.Incremental && f.XInteger == e.XInteger &&
+         f.XDecimals == e.XDecimals && f.YInteger == e.YInteger && f.YDecimals == e.YDecimals &&
+         same(f.MmPerUnit, e.MmPerUnit) && same(f.XDigitMm, e.XDigitMm) && same(f.YDigitMm, e.YDigitMm) &&
+         Definitions == o.Definitions;
+}
+
+bool ExtendedReader::Between() const {
+  return !ended_ && !inRegion_ && !repeating_ &&
+         state_.Aperture == (state_.ApertureCode == 0 ? nullptr : apertures_->Find(state_.ApertureCode));
+}
+
+XReadingState ExtendedReader::Snapshot() const { return {state_, format_, apertures_->Definitions()}; }
+
+void ExtendedReader::Restore(const XReadingState& state) {
+  static_cast<XGraphicsState&>(state_) = state.Graphics;
+  state_.Aperture =
+      state.Graphics.ApertureCode == 0 ? nullptr : apertures_->Find(state.Graphics.ApertureCode);
+  format_ = state.Format;
 }
 
 ExtendedReader::Step ExtendedReader::Next() {
@@ -133,7 +165,7 @@ ExtendedReader::Step ExtendedReader::Word(std::string_view text) {
     ReadWordStatement(text, format_, stmt);
 
   if (stmt.D >= 10) {
-    const XAperture* aperture = apertures_.Find(stmt.D);
+    const XAperture* aperture = apertures_->Find(stmt.D);
     if (aperture == nullptr) return Fail(kUndefinedAperture, text);
     if (inRegion_) return Fail(kUnknownStatement, text);
     state_.Aperture = aperture;
@@ -286,7 +318,7 @@ ExtendedReader::Step ExtendedReader::Parameters(std::string_view text) {
   const std::string whole = "%" + std::string(text) + "%";
   // A macro's statements end in "*" too: the block is the whole inside.
   if (text.starts_with("AM")) {
-    if (!apertures_.DefineMacro(text)) return Fail(kUnknownStatement, whole);
+    if (fixed_ || !own_.DefineMacro(text)) return Fail(kUnknownStatement, whole);
     return Step::Going;
   }
   std::size_t start = 0;
@@ -305,7 +337,7 @@ ExtendedReader::Step ExtendedReader::Block(std::string_view block, const std::st
   if (code == "FS") return ReadFormat(body, format_) ? Step::Going : Fail(kUnknownStatement, whole);
   if (code == "MO") return ReadUnits(body, format_) ? Step::Going : Fail(kUnknownStatement, whole);
   if (code == "AD")
-    return apertures_.Define(block, format_.MmPerUnit) ? Step::Going : Fail(kUnknownStatement, whole);
+    return !fixed_ && own_.Define(block, format_.MmPerUnit) ? Step::Going : Fail(kUnknownStatement, whole);
   if (code == "LP") {
     if (body != "LPD" && body != "LPC") return Fail(kUnknownStatement, whole);
     SetPolarity(body == "LPC");

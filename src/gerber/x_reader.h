@@ -45,12 +45,38 @@ inline constexpr std::string_view kNotDrawable = "Nicht darstellbarer Befehl in 
 /// Shown, with the statement, for a D-code that the file has not defined.
 inline constexpr std::string_view kUndefinedAperture = "Undefinierte Blende in Gerber-Datei :%S";
 
+/// The graphics state of a reading between two statements.
+struct XGraphicsState {
+  TVec Point;
+  int Interp = 1;  // 1 linear, 2 clockwise, 3 counter-clockwise
+  bool MultiQuadrant = false;
+  bool Clear = false;
+  bool Incremental = false;
+  std::int16_t ApertureCode = 0;
+  int LastOperation = -1;  // the D01, D02 or D03 in force for statements without one
+};
+
+/// All that a reading from a statement boundary (ExtendedReader::Between) depends on
+/// besides its definitions, which their count stands for. Compared bit for bit.
+struct XReadingState {
+  XGraphicsState Graphics;
+  CoordinateFormat Format;
+  std::size_t Definitions = 0;
+
+  bool operator==(const XReadingState& other) const;
+};
+
 class ExtendedReader {
  public:
   enum class Step : std::uint8_t { Going, Ended, Failed };
 
-  /// Reads Input from its current position.
-  ExtendedReader(TStatementFile& input, ExtendedSink& sink) : tokens_(input), sink_(sink) {}
+  /// Reads Input from its current position, with the definitions it meets.
+  ExtendedReader(XBytes& input, ExtendedSink& sink) : tokens_(input), sink_(sink) {}
+  /// Reads Input with Definitions, which the reading only looks up (they must outlive
+  /// it and not change meanwhile): a definition it meets fails it, as the one reading
+  /// would have changed them there.
+  ExtendedReader(XBytes& input, ExtendedSink& sink, const ApertureDictionary& definitions)
+      : tokens_(input), sink_(sink), apertures_(&definitions), fixed_(true) {}
 
   /// Reads and applies the next statement (a closing step and repeat plays its block
   /// at every offset). Ended at M02 or M00, at the end of the data or when the sink's
@@ -61,18 +87,19 @@ class ExtendedReader {
   const std::string& Message() const { return message_; }
 
   /// The apertures the file defined so far.
-  const ApertureDictionary& Apertures() const { return apertures_; }
+  const ApertureDictionary& Apertures() const { return *apertures_; }
+
+  /// Between two statements, outside regions and step and repeat blocks, before the
+  /// end, with the aperture in force the one its code names: a reading may be taken
+  /// over here from its Snapshot (a chunk's start or end).
+  bool Between() const;
+  XReadingState Snapshot() const;
+  /// Goes on from State, taken at Between() of a reading with the same definitions.
+  void Restore(const XReadingState& state);
 
  private:
-  struct GraphicsState {
-    TVec Point;
-    int Interp = 1;  // 1 linear, 2 clockwise, 3 counter-clockwise
-    bool MultiQuadrant = false;
-    bool Clear = false;
-    bool Incremental = false;
+  struct GraphicsState : XGraphicsState {
     const XAperture* Aperture = nullptr;
-    std::int16_t ApertureCode = 0;
-    int LastOperation = -1;  // the D01, D02 or D03 in force for statements without one
   };
 
   Step Execute(XToken kind, std::string_view text);
@@ -89,7 +116,9 @@ class ExtendedReader {
 
   ExtendedTokenizer tokens_;
   ExtendedSink& sink_;
-  ApertureDictionary apertures_;
+  ApertureDictionary own_;  // what the file defines, unless the definitions are given
+  const ApertureDictionary* apertures_ = &own_;
+  bool fixed_ = false;  // the definitions are given
   CoordinateFormat format_;
   GraphicsState state_;
   bool inRegion_ = false;

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "files/statement_file.h"
-
 namespace kovran {
 
 namespace {

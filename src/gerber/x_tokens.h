@@ -9,8 +9,6 @@
 
 namespace kovran {
 
-class TStatementFile;
-
 enum class XToken : std::uint8_t {
   Word,        // a word statement, without its "*"
   Parameters,  // the inside of a "%" ... "%" pair, its blocks still ending in "*"
@@ -21,11 +19,32 @@ enum class XToken : std::uint8_t {
 /// The longest statement taken (a macro definition is the longest in practice).
 inline constexpr std::size_t kMaxExtendedStatement = 1 << 20;
 
-/// Reads the file's unread bytes in place (TStatementFile::Unread); blanks, tabs, CR
-/// and LF carry no meaning in these files and are dropped everywhere.
+/// The bytes a reading takes its statements from, as the statement file and a byte range
+/// of it hand them out: the unread bytes in place, and how many of them were taken.
+class XBytes {
+ public:
+  virtual ~XBytes() = default;
+  virtual std::string_view Unread() = 0;
+  virtual void Skip(std::size_t n) = 0;
+};
+
+/// XBytes of a TStatementFile or a TStatementRange.
+template <class Input>
+class XBytesOf final : public XBytes {
+ public:
+  explicit XBytesOf(Input& input) : input_(input) {}
+  std::string_view Unread() override { return input_.Unread(); }
+  void Skip(std::size_t n) override { input_.Skip(n); }
+
+ private:
+  Input& input_;
+};
+
+/// Reads the unread bytes in place; blanks, tabs, CR and LF carry no meaning in these
+/// files and are dropped everywhere.
 class ExtendedTokenizer {
  public:
-  explicit ExtendedTokenizer(TStatementFile& input) : input_(input) {}
+  explicit ExtendedTokenizer(XBytes& input) : input_(input) {}
 
   /// The next statement into Text: a view of the input buffer when the statement lies
   /// whole in it without blanks (nearly every word statement), else of the tokenizer's
@@ -35,7 +54,7 @@ class ExtendedTokenizer {
  private:
   XToken Assemble(std::string& text);
 
-  TStatementFile& input_;
+  XBytes& input_;
   std::string assembled_;
 };
 
