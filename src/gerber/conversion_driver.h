@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "gerber/drawing_cuts.h"
 
 namespace kovran {
 
 class DrawingRules;
+struct ExtendedCuts;
 struct ExtentChunking;
 class TConverter;
 
@@ -43,11 +45,12 @@ class ConversionDriver {
   void Draw(std::uint8_t mode, DrawingRules& rules, const DrawingCuts* cuts);
   // The passes over an extended Gerber file (ExtendedGerber), which carries its own apertures.
   void RunExtendedConversion();
-  void ExtendedExtentPass();
+  void ExtendedExtentPass(const ExtentChunking& chunking);
   void ExtendedDrawingPass(std::uint8_t mode, DrawingRules& rules);
 
   TConverter& conversion_;
-  DrawingCuts cuts_;  // the extent pass's, for the drawing passes
+  DrawingCuts cuts_;                            // the extent pass's, for the drawing passes
+  std::shared_ptr<ExtendedCuts> extendedCuts_;  // the same for an extended file
 };
 
 }  // namespace kovran

@@ -53,6 +53,11 @@ class ChunkDrawing : public PrimitiveWriter {
   /// The chunk's statements are drawn from here on, on the layer the statements before
   /// selected last (the trace layer if none did). Base: nothing.
   virtual void BeginDrawing(bool /*padLayer*/) {}
+  /// A chunk of an extended Gerber file is drawn from here on, in polarity Clear, after
+  /// the flashes of the composite apertures Composites (D-codes, in the order of their
+  /// first flash). Base: nothing; a writer whose drawing cannot draw such chunks gives
+  /// none for an extended file.
+  virtual void BeginExtended(bool /*clear*/, std::span<const std::int16_t> /*composites*/) {}
 };
 
 /// What a chunk gave, for the pass that takes the chunks in file order.

@@ -215,7 +215,7 @@ void ConversionDriver::ExtentPass(const ExtentChunking& chunking) {
   if (tables.Apertures == nullptr) tables.Apertures = std::make_unique<TApertureTable>();
   if (tables.UsedApertures == nullptr) tables.UsedApertures = std::make_unique<TApertureTable>();
   if (c.ExtendedGerber()) {
-    ExtendedExtentPass();
+    ExtendedExtentPass(chunking);
   } else {
     ExtentReading reading(c, c.extents_, tables, c.aborted_, cuts_);
     reading.Start();

@@ -190,7 +190,10 @@ void TGbrConverter::CheckOutput() {
   }
 }
 
+// The chunks' drawings take no regions, polarity or composites: an extended file is
+// drawn by the pass alone.
 std::unique_ptr<ChunkDrawing> TGbrConverter::NewChunkDrawing() const {
+  if (ExtendedGerber()) return nullptr;
   return std::make_unique<GbrChunkDrawing>(defined_, placement_, format_.MaxSteps());
 }
 

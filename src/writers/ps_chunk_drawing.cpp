@@ -18,7 +18,16 @@ void PsChunkDrawing::Put(const PsLine& line) {
 
 void PsChunkDrawing::Clear() {
   size_ = 0;
-  square_ = refused_ = false;
+  square_ = refused_ = startClear_ = clear_ = false;
+  known_.clear();
+  defined_.clear();
+  written_.clear();
+}
+
+void PsChunkDrawing::BeginExtended(bool clear, std::span<const std::int16_t> composites) {
+  startClear_ = clear_ = clear;
+  known_.assign(composites.begin(), composites.end());
+  written_.insert(composites.begin(), composites.end());
 }
 
 void PsChunkDrawing::SetSquareAperture(bool square) { Put(ps_records::LineCap(square)); }
@@ -50,12 +59,23 @@ void PsChunkDrawing::FlashOval(double x, double y, double sizeX, double sizeY) {
   Put(ps_records::Oval(x, y, sizeX, sizeY));
 }
 
-void PsChunkDrawing::SetPolarity(bool /*clear*/) { refused_ = true; }
+// As the writer's own: a polarity in force already writes nothing.
+void PsChunkDrawing::SetPolarity(bool clear) {
+  if (clear == clear_) return;
+  Put(ps_records::Polarity(clear));
+  clear_ = clear;
+}
 
-void PsChunkDrawing::FillRegion(const Outline& /*area*/) { refused_ = true; }
+void PsChunkDrawing::FillRegion(const Outline& area) {
+  ps_records::Region(area, [this](const PsLine& line) { Put(line); });
+}
 
-void PsChunkDrawing::FlashComposite(double /*x*/, double /*y*/, const CompositeShape& /*shape*/) {
-  refused_ = true;
+void PsChunkDrawing::FlashComposite(double x, double y, const CompositeShape& shape) {
+  if (written_.insert(shape.DCode).second) {
+    defined_.push_back(shape.DCode);
+    ps_records::CompositeDefinition(shape, [this](const PsLine& line) { Put(line); });
+  }
+  Put(ps_records::CompositeFlash(x, y, shape.DCode));
 }
 
 }  // namespace kovran

@@ -2,7 +2,10 @@
 // the chunk's thread into memory of its own.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "gerber/drawing_chunks.h"
@@ -18,6 +21,15 @@ class PsChunkDrawing : public ChunkDrawing {
   std::string_view Bytes() const override { return {text_.data(), size_}; }
   bool Refused() const override { return refused_; }
   void Clear() override;
+  void BeginExtended(bool clear, std::span<const std::int16_t> composites) override;
+
+  /// The polarity at the chunk's start and its end.
+  bool StartClear() const { return startClear_; }
+  bool EndClear() const { return clear_; }
+  /// The composites whose procedures the chunk took as written before it, and those it
+  /// wrote, in order.
+  const std::vector<std::int16_t>& KnownComposites() const { return known_; }
+  const std::vector<std::int16_t>& DefinedComposites() const { return defined_; }
 
   void SetSquareAperture(bool square) override;
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
@@ -30,7 +42,6 @@ class PsChunkDrawing : public ChunkDrawing {
   void FlashThermal(double x, double y, double size) override;
   void FlashRectangle(double x, double y, double sizeX, double sizeY) override;
   void FlashOval(double x, double y, double sizeX, double sizeY) override;
-  // Extended Gerber files are drawn by the pass itself.
   void SetPolarity(bool clear) override;
   void FillRegion(const Outline& area) override;
   void FlashComposite(double x, double y, const CompositeShape& shape) override;
@@ -42,6 +53,11 @@ class PsChunkDrawing : public ChunkDrawing {
   std::size_t size_ = 0;
   bool square_ = false;
   bool refused_ = false;
+  bool startClear_ = false;
+  bool clear_ = false;
+  std::vector<std::int16_t> known_;
+  std::vector<std::int16_t> defined_;
+  std::unordered_set<std::int16_t> written_;  // known_ and defined_
 };
 
 }  // namespace kovran

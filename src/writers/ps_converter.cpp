@@ -1,5 +1,6 @@
 #include "writers/ps_converter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "files/file_messages.h"
@@ -68,9 +69,22 @@ std::unique_ptr<ChunkDrawing> TPsConverter::NewChunkDrawing() const {
   return std::make_unique<PsChunkDrawing>();
 }
 
+// A chunk of an extended file starts in the polarity written last, after the
+// procedures of the composites written so far.
+bool TPsConverter::ChunkFits(const ChunkDrawing& chunk) const {
+  const auto& drawing = static_cast<const PsChunkDrawing&>(chunk);
+  if (drawing.StartClear() != clear_ || drawing.KnownComposites().size() != composites_.size()) return false;
+  return std::all_of(drawing.KnownComposites().begin(), drawing.KnownComposites().end(),
+                     [this](std::int16_t code) { return composites_.contains(code); });
+}
+
 // After the lines of the pass so far, through the pipeline that owns the output.
 void TPsConverter::WriteChunk(const ChunkDrawing& chunk) {
-  if (!aborted_) lines_->WriteText(chunk.Bytes());
+  if (aborted_) return;
+  const auto& drawing = static_cast<const PsChunkDrawing&>(chunk);
+  lines_->WriteText(drawing.Bytes());
+  clear_ = drawing.EndClear();
+  composites_.insert(drawing.DefinedComposites().begin(), drawing.DefinedComposites().end());
 }
 
 void TPsConverter::EndPass() {

@@ -51,6 +51,7 @@ class TPsConverter : public TConverter {
   void EndPass() override;
   /// A large file's chunks are drawn on other threads (PsChunkDrawing).
   std::unique_ptr<ChunkDrawing> NewChunkDrawing() const override;
+  bool ChunkFits(const ChunkDrawing& chunk) const override;
   void WriteChunk(const ChunkDrawing& chunk) override;
 
   void DrawLine(double x1, double y1, double x2, double y2, double width) override;
@@ -100,8 +101,6 @@ class TPsConverter : public TConverter {
   void Emit(const PsLine& line);
 
   /// The outline's path.
-  void EmitOutline(const Outline& area);
-  void DefineComposite(const CompositeShape& shape);
 
   std::unique_ptr<PsLinePipeline> lines_;        // during a drawing pass
   bool clear_ = false;                           // the polarity of the lines written last

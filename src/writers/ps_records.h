@@ -3,6 +3,10 @@
 // chunks drawn on other threads.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "gerber/primitive_writer.h"
 #include "writers/ps_lines.h"
 
 namespace kovran::ps_records {
@@ -19,5 +23,16 @@ PsLine Rectangle(double x, double y, double sizeX, double sizeY);
 PsLine Oval(double x, double y, double sizeX, double sizeY);
 /// The line-cap switch after an aperture select.
 PsLine LineCap(bool square);
+
+// Extended Gerber files.
+PsLine Polarity(bool clear);
+/// The path of Area (Um, then Ul, Ubl, Ubr), each record to Put.
+void OutlinePath(const Outline& area, const std::function<void(const PsLine&)>& put);
+/// A region: its path filled.
+void Region(const Outline& area, const std::function<void(const PsLine&)>& put);
+/// The procedure of a composite aperture, to be written before its first flash.
+void CompositeDefinition(const CompositeShape& shape, const std::function<void(const PsLine&)>& put);
+/// The flash of a composite aperture whose procedure is written.
+PsLine CompositeFlash(double x, double y, std::int16_t dCode);
 
 }  // namespace kovran::ps_records
