@@ -1,5 +1,6 @@
 #include "gerber/x_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -20,6 +21,9 @@ constexpr double kSamePoint = 1e-9;
 // The most statements a step and repeat block buffers, and copies it plays.
 constexpr std::size_t kMaxBlockBytes = std::size_t{256} << 20;
 constexpr double kMaxCopies = 10000;
+// How many of the format's last digits a single-quadrant arc may run past the quarter
+// turn at its radius: both ends and the centre's distances are rounded.
+constexpr double kQuarterSlackDigits = 4.0;
 // The longest statement an error box shows.
 constexpr std::size_t kShownStatement = 60;
 
@@ -270,7 +274,8 @@ ExtendedReader::Step ExtendedReader::Operation(int d, const XWordStatement& stmt
 
 // Multi-quadrant: the centre is the start plus (I, J). Single-quadrant: I and J are
 // distances without sign, and the centre is the one of the four that gives an arc of at
-// most a quarter turn in the statement's direction with the ends nearest to one radius.
+// most a quarter turn (give or take the rounding of the coordinates) in the statement's direction with the
+// ends nearest to one radius.
 bool ExtendedReader::ArcCentre(TVec from, TVec to, const XWordStatement& stmt, TVec& centre) const {
   const double i = stmt.HasI ? stmt.I : 0.0;
   const double j = stmt.HasJ ? stmt.J : 0.0;
@@ -279,6 +284,7 @@ bool ExtendedReader::ArcCentre(TVec from, TVec to, const XWordStatement& stmt, T
     return std::isfinite(centre.X) && std::isfinite(centre.Y);
   }
   const bool clockwise = state_.Interp == 2;
+  const double digit = std::max(format_.XDigitMm, format_.YDigitMm);
   double best = 1e300;
   bool found = false;
   for (double sx : {1.0, -1.0}) {
@@ -286,8 +292,13 @@ bool ExtendedReader::ArcCentre(TVec from, TVec to, const XWordStatement& stmt, T
       const TVec c{from.X + sx * std::fabs(i), from.Y + sy * std::fabs(j)};
       const double a0 = Angle(from, c), a1 = Angle(to, c);
       const double span = clockwise ? CcwSpan(a1, a0) : CcwSpan(a0, a1);
-      if (span > std::numbers::pi / 2 + 1e-6 && !Same(from, to)) continue;
-      const double miss = std::fabs(Hypot(from.X - c.X, from.Y - c.Y) - Hypot(to.X - c.X, to.Y - c.Y));
+      const double radius = Hypot(from.X - c.X, from.Y - c.Y);
+      // The ends and the distances are rounded to the format's last digit: a quarter
+      // turn may come out a little longer.
+      const double slack =
+          std::min(std::numbers::pi / 4, 1e-6 + kQuarterSlackDigits * digit / std::max(radius, kSamePoint));
+      if (span > std::numbers::pi / 2 + slack && !Same(from, to)) continue;
+      const double miss = std::fabs(radius - Hypot(to.X - c.X, to.Y - c.Y));
       if (miss < best) {
         best = miss;
         centre = c;
