@@ -57,7 +57,7 @@ class ExtendedExtentChunks : public EngineTest {
     return out;
   }
 
-  // A board of 2.6 MB in chunks of 20 to 60 KB on four threads; one thread reads alone.
+  // A board of 2.6 MB in chunks of 30 to 60 KB on four threads; one thread reads alone.
   static ExtentChunking Small(unsigned seed) {
     return {16 * 1024 + seed * 1000, 20 * 1024 + seed * 10000, 4};
   }
