@@ -12,6 +12,7 @@
 #include "core/ordered_jobs.h"
 #include "files/file_access.h"
 #include "files/statement_range.h"
+#include "gerber/chunk_jobs.h"
 #include "gerber/chunk_start.h"
 #include "gerber/gerber_pass.h"
 #include "gerber/gerber_statement.h"
@@ -174,32 +175,24 @@ std::vector<std::uint64_t> PlanChunks(int fd, const ExtentChunking& chunking) {
 }
 
 ChunkReaders::ChunkReaders(Job job, unsigned threads)
-    : job_(std::move(job)), results_(job_.Bounds.size() < 2 ? 0 : job_.Bounds.size() - 1) {
-  jobs_ = std::make_unique<OrderedJobs>(results_.size(), ChunkThreads(threads), [this](std::size_t k) {
-    try {
-      Read(k);
-    } catch (const std::bad_alloc&) {
-      results_[k] = ChunkResult{};  // not usable: the pass reads the chunk itself
-    }
-  });
-}
+    : job_(std::move(job)),
+      chunks_(std::make_unique<ChunkJobs<ChunkResult>>(
+          job_.Bounds.size() < 2 ? 0 : job_.Bounds.size() - 1, ChunkThreads(threads),
+          [this](std::size_t k, ChunkResult& result, const std::atomic<bool>& cancelled) {
+            Read(k, result, cancelled);
+          })) {}
 
-ChunkReaders::~ChunkReaders() {
-  cancelled_ = true;
-  jobs_.reset();
-}
+ChunkReaders::~ChunkReaders() = default;
 
-const ChunkResult& ChunkReaders::Wait(std::size_t k) {
-  jobs_->Wait(k);
-  return results_[k];
-}
+std::size_t ChunkReaders::Count() const { return chunks_->Count(); }
+
+const ChunkResult& ChunkReaders::Wait(std::size_t k) { return chunks_->Wait(k); }
 
 // The chunk is read twice from its start, from the guess and from a state that differs
 // from it wherever statements set the state again, until the two readings agree: from
 // there on the results no longer depend on the start's current point and modes. The
 // pass checks them against its own state at that boundary before it takes them.
-void ChunkReaders::Read(std::size_t k) {
-  ChunkResult& result = results_[k];
+void ChunkReaders::Read(std::size_t k, ChunkResult& result, const std::atomic<bool>& cancelled) {
   const std::uint64_t end = job_.Bounds[k + 1];
   TStatementRange input(job_.Fd, job_.Bounds[k], end);
   ChunkReading exact(WithModesBefore(job_.Fd, job_.Bounds.front(), job_.Bounds[k], job_.Guess), job_.Frame,
@@ -216,7 +209,7 @@ void ChunkReaders::Read(std::size_t k) {
   std::bitset<32768> met;
   std::uint64_t nextCut = NextCutAfter(result.ExactFrom, job_.CutBytes);
   while (!input.AtEnd() && input.Position() < end) {
-    if (result.Statements % kCancelPollEvery == 0 && cancelled_) return;
+    if (result.Statements % kCancelPollEvery == 0 && cancelled) return;
     const StatementRead read = reader.Next(stmt);
     if (input.Failed() || read == StatementRead::Unknown) return;
     ++result.Statements;

@@ -14,7 +14,8 @@
 
 namespace kovran {
 
-class OrderedJobs;
+template <class Result>
+class ChunkJobs;
 
 /// How the extent pass cuts a file. The defaults leave small files to the one reading.
 struct ExtentChunking {
@@ -82,17 +83,15 @@ class ChunkReaders {
   ChunkReaders(Job job, unsigned threads);
   ~ChunkReaders();  // cancels the chunks not yet read and waits for the rest
 
-  std::size_t Count() const { return results_.size(); }
+  std::size_t Count() const;
   /// Chunk K's result, once read.
   const ChunkResult& Wait(std::size_t k);
 
  private:
-  void Read(std::size_t k);
+  void Read(std::size_t k, ChunkResult& result, const std::atomic<bool>& cancelled);
 
   Job job_;
-  std::vector<ChunkResult> results_;
-  std::atomic<bool> cancelled_{false};  // set before the jobs are waited for
-  std::unique_ptr<OrderedJobs> jobs_;
+  std::unique_ptr<ChunkJobs<ChunkResult>> chunks_;
 };
 
 /// Threads: 0 is one per processor.

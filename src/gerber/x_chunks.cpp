@@ -5,8 +5,8 @@
 #include <new>
 #include <optional>
 
-#include "core/ordered_jobs.h"
 #include "files/statement_range.h"
+#include "gerber/chunk_jobs.h"
 #include "gerber/chunk_window.h"
 #include "gerber/drawing_cuts.h"
 #include "gerber/drawing_pass.h"
@@ -101,39 +101,31 @@ class ChunkDrawingSink : public DrawingSink {
 }  // namespace
 
 XExtentChunks::XExtentChunks(Job job, unsigned threads)
-    : job_(std::move(job)), results_(job_.Bounds.size() < 2 ? 0 : job_.Bounds.size() - 1) {
-  jobs_ = std::make_unique<OrderedJobs>(results_.size(), ChunkThreads(threads), [this](std::size_t k) {
-    try {
-      Read(k);
-    } catch (const std::bad_alloc&) {
-      results_[k] = XExtentChunk{};  // not usable: the pass reads the chunk itself
-    }
-  });
-}
+    : job_(std::move(job)),
+      chunks_(std::make_unique<ChunkJobs<XExtentChunk>>(
+          job_.Bounds.size() < 2 ? 0 : job_.Bounds.size() - 1, ChunkThreads(threads),
+          [this](std::size_t k, XExtentChunk& result, const std::atomic<bool>& cancelled) {
+            Read(k, result, cancelled);
+          })) {}
 
-XExtentChunks::~XExtentChunks() {
-  cancelled_ = true;
-  jobs_.reset();
-}
+XExtentChunks::~XExtentChunks() = default;
 
-const XExtentChunk& XExtentChunks::Wait(std::size_t k) {
-  jobs_->Wait(k);
-  return results_[k];
-}
+std::size_t XExtentChunks::Count() const { return chunks_->Count(); }
+
+const XExtentChunk& XExtentChunks::Wait(std::size_t k) { return chunks_->Wait(k); }
 
 // The text before the chunk is read from the guess, so that the graphics state at the
 // chunk's start is the one that text sets; a statement the guess cannot read (a region's
 // end, the rest of a block cut in two) starts that reading again after it. The chunk's
 // results hold from the first boundary at or after its start where the reading stands
 // Between, up to the first such boundary at or after its end.
-void XExtentChunks::Read(std::size_t k) {
-  XExtentChunk& result = results_[k];
+void XExtentChunks::Read(std::size_t k, XExtentChunk& result, const std::atomic<bool>& cancelled) {
   const std::uint64_t begin = job_.Bounds[k];
   const std::uint64_t end = job_.Bounds[k + 1];
   const std::uint64_t from = std::max(job_.Bounds.front(), begin - std::min(begin, kLookBack));
   TStatementRange input(job_.Fd, from, job_.Bounds.back());
   XBytesOf<TStatementRange> bytes(input);
-  ChunkExtentSink sink(result, cancelled_);
+  ChunkExtentSink sink(result, cancelled);
   std::optional<ExtendedReader> reader;
   const auto readFromGuess = [&] {
     reader.emplace(bytes, sink, job_.Definitions);
@@ -142,7 +134,7 @@ void XExtentChunks::Read(std::size_t k) {
   readFromGuess();
   using Step = ExtendedReader::Step;
   while (input.Position() < begin || !reader->Between()) {
-    if (input.Position() >= end || cancelled_) return;
+    if (input.Position() >= end || cancelled) return;
     const Step step = reader->Next();
     if (input.Failed() || step == Step::Ended) return;
     if (step == Step::Failed) readFromGuess();
@@ -153,7 +145,7 @@ void XExtentChunks::Read(std::size_t k) {
   std::uint64_t nextCut = NextCutAfter(result.ExactFrom, job_.CutBytes);
   while (input.Position() < end || !reader->Between()) {
     const Step step = reader->Next();
-    if (input.Failed() || step == Step::Failed || cancelled_) return;
+    if (input.Failed() || step == Step::Failed || cancelled) return;
     if (step == Step::Ended) {
       result.Ended = true;
       break;

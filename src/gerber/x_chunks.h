@@ -21,7 +21,8 @@
 
 namespace kovran {
 
-class OrderedJobs;
+template <class Result>
+class ChunkJobs;
 template <class Result>
 class ChunkWindow;
 
@@ -78,16 +79,14 @@ class XExtentChunks {
   XExtentChunks(Job job, unsigned threads);
   ~XExtentChunks();  // cancels the chunks not yet read and waits for the rest
 
-  std::size_t Count() const { return results_.size(); }
+  std::size_t Count() const;
   const XExtentChunk& Wait(std::size_t k);
 
  private:
-  void Read(std::size_t k);
+  void Read(std::size_t k, XExtentChunk& result, const std::atomic<bool>& cancelled);
 
   Job job_;
-  std::vector<XExtentChunk> results_;
-  std::atomic<bool> cancelled_{false};
-  std::unique_ptr<OrderedJobs> jobs_;
+  std::unique_ptr<ChunkJobs<XExtentChunk>> chunks_;
 };
 
 /// What a drawing chunk gave: its drawing from its cut to End.

@@ -57,7 +57,8 @@ class ExtendedExtentChunks : public EngineTest {
     return out;
   }
 
-  // A board of 2.6 MB in chunks of 30 to 60 KB on four threads; one thread reads alone.
+  // A board of 2.6 MB in four chunks (one per thread) after a lead of 17 to 20 KB, its
+  // cuts every 32 KB; one thread reads alone.
   static ExtentChunking Small(unsigned seed) {
     return {16 * 1024 + seed * 1000, 20 * 1024 + seed * 10000, 4};
   }
@@ -82,11 +83,13 @@ TEST_F(ExtendedExtentChunks, ChunksGiveTheResultsOfTheOneReading) {
   }
 }
 
-// The abort comes at the 1000th poll, some 50000 statements into a board of about 100000.
+// The pass polls every 50 statements it reads itself and once for each stretch of a
+// chunk it takes: the small chunks' lead gives 17 polls and the four chunks 9 more, so
+// the 21st comes while the pass takes the chunks (early in the one reading).
 TEST_F(ExtendedExtentChunks, AConfirmedAbortEndsThePass) {
   const std::string path = WriteGerber(kExtendedBoards[0].Text());
   for (const ExtentChunking& chunking : {Small(1), kOneReading}) {
-    std::deque<bool> requests(999, false);
+    std::deque<bool> requests(20, false);
     requests.push_back(true);
     const ExtentOutcome out = RunPass(path, chunking, requests, {cmCancel});
     EXPECT_TRUE(out.Aborted);

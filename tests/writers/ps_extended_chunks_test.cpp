@@ -122,20 +122,22 @@ TEST_F(PsExtendedChunks, GhostscriptRendersTheChunkedPage) {
   EXPECT_GT(gs.Page.DarkPixels(), 1000);
 }
 
-// The abort comes at the 200th poll of the drawing pass, some 10000 statements into a
-// board of about 100000.
+// The abort comes at the 60th poll of the drawing pass: the pass polls every 50
+// statements it reads itself (its lead of about 1600) and once for each chunk it takes
+// (about 80 of them), so the abort comes while it takes the chunks.
 TEST_F(PsExtendedChunks, AnAbortInTheDrawingLeavesThePreviousPage) {
   const std::string path = WriteBoard(kCleanMm);
   dir_.Write("BOARD.PS", "previous page");
   CountingPs ps(path, false);
   ps.OnBeginPass = [this] {
-    ui_.AbortRequests.assign(199, false);
+    ui_.AbortRequests.assign(59, false);
     ui_.AbortRequests.push_back(true);
     ui_.Answers = {cmCancel};
   };
   ps.Convert();
   EXPECT_TRUE(ps.Aborted());
   EXPECT_TRUE(ui_.AbortRequests.empty());
+  EXPECT_GT(ps.Taken, 0);
   EXPECT_TRUE(ui_.RowText(6).starts_with(" Ausgabe-Dateiformat")) << ui_.RowText(6);
   EXPECT_EQ(ui_.MessageTexts(), std::vector<std::string>{"Funktion wirklich abbrechen ?"});
   EXPECT_EQ(ui_.RowText(10), " Konversion abgebrochen !");
