@@ -180,12 +180,8 @@ class ExtentReading : public PassReading {
     const std::size_t before = area.Composites.size();
     const XLayer layerBefore = area.Layer;
     std::vector<std::size_t> newBefore{0};  // of the chunk's first flashes, those new here
-    for (const std::int16_t code : chunk.Area.Composites) {
-      const bool known =
-          std::find(area.Composites.begin(), area.Composites.end(), code) != area.Composites.end();
-      if (!known) area.Composites.push_back(code);
-      newBefore.push_back(newBefore.back() + (known ? 0 : 1));
-    }
+    for (const std::int16_t code : chunk.Area.Composites)
+      newBefore.push_back(newBefore.back() + (area.NoteComposite(code) ? 1 : 0));
     for (XCut cut : chunk.Cuts) {
       if (cut.Layer == XLayer::Unknown) cut.Layer = layerBefore;
       cut.Composites = before + newBefore[cut.Composites];

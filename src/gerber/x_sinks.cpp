@@ -27,10 +27,14 @@ void ExtentArea::Flash(TVec p, const XAperture& aperture) {
   Window.Add(aperture.Extent.Moved(p.X, p.Y));
   Pads.Add(p.X, p.Y);
   Layer = XLayer::Pad;
-  if (aperture.Composite && flashed_.Find(aperture.Shape.DCode) == nullptr) {
-    flashed_.Add(aperture.Shape.DCode, true);
-    Composites.push_back(aperture.Shape.DCode);
-  }
+  if (aperture.Composite) NoteComposite(aperture.Shape.DCode);
+}
+
+bool ExtentArea::NoteComposite(std::int16_t code) {
+  if (flashed_.Find(code) != nullptr) return false;
+  flashed_.Add(code, true);
+  Composites.push_back(code);
+  return true;
 }
 
 void ExtentArea::Region(const Outline& contour) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +25,8 @@ class ExtentArea {
   void Arc(TVec c, double radius, double start, double end, const XAperture& aperture);
   void Flash(TVec p, const XAperture& aperture);
   void Region(const Outline& contour);
+  /// Adds Code to Composites unless it is there; whether it was new.
+  bool NoteComposite(std::int16_t code);
 
   XBox Window;  // every object with its size
   XBox Pads;    // the flash points

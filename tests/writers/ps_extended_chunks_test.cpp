@@ -99,10 +99,10 @@ TEST_F(PsExtendedChunks, TheChunkedPageIsThePageDrawnAlone) {
     const std::string chunked = Page(path, false, chunkedTaken);
     EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().Text;
     EXPECT_EQ(aloneTaken, 0);
-    // A clean board's chunks start where the text before them tells their state: most
-    // are drawn by the chunk drawings.
+    // A clean board's chunks start from the state the extent pass found at their cuts:
+    // nearly all of its 80 or so are drawn by the chunk drawings.
     if (!row.board.Style.Wild) {
-      EXPECT_GT(chunkedTaken, 20) << "chunks drawn by the chunk drawings";
+      EXPECT_GT(chunkedTaken, 60) << "chunks drawn by the chunk drawings";
     }
     // The board draws what extended files have: clear polarity, regions with arcs and
     // composite apertures.
