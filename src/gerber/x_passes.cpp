@@ -40,10 +40,11 @@ class PassReading {
   PassReading(const PassReading&) = delete;
   PassReading& operator=(const PassReading&) = delete;
 
-  /// Reads the statements that start before Offset; false when the reading ended
-  /// (the program's or the data's end, an abort, a statement that cannot be read).
-  bool ReadBefore(std::uint64_t offset) {
-    while (step_ == Step::Going && c_.Input->Position() < offset) {
+  /// Reads statements while Goes says so; false when the reading ended (the program's
+  /// or the data's end, an abort, a statement that cannot be read).
+  template <class Goes>
+  bool ReadWhile(Goes goes) {
+    while (step_ == Step::Going && goes()) {
       step_ = reader_.Next();
       if (step_ == Step::Going) AfterStatement();
     }
@@ -53,6 +54,10 @@ class PassReading {
       step_ = Step::Ended;
     }
     return step_ == Step::Going;
+  }
+  /// The statements that start before Offset.
+  bool ReadBefore(std::uint64_t offset) {
+    return ReadWhile([&] { return c_.Input->Position() < offset; });
   }
   void ReadAll() { ReadBefore(UINT64_MAX); }
 
@@ -277,7 +282,10 @@ void ConversionDriver::ExtendedExtentPass(const ExtentChunking& chunking) {
   ExtentReading reading(c, sink, cuts.get(), std::max<std::uint64_t>(chunking.CutBytes, 1));
   if (cuts == nullptr) {
     reading.ReadAll();
-  } else if (reading.ReadBefore(bounds.front())) {
+  } else if (reading.ReadBefore(bounds.front()) &&
+             // CAD programs define every aperture and macro before the first object, and
+             // a chunk takes the definitions the pass has when the chunks start.
+             reading.ReadWhile([&] { return sink.Area.Layer == XLayer::Unknown; })) {
     XExtentChunks chunks({c.Input->Descriptor(), bounds, reading.Reader().Snapshot(),
                           reading.Reader().Apertures(), std::max<std::uint64_t>(chunking.CutBytes, 1)},
                          chunking.Threads);
