@@ -19,7 +19,8 @@ namespace {
 // Statements between two looks at the cancel flag.
 constexpr std::uint64_t kCancelPollEvery = 4096;
 // The text before a chunk read to find the graphics state at its start: the point, the
-// modes and the aperture are set again every few statements in every file seen.
+// modes and the aperture are set again every few statements in the files CAD programs
+// write.
 constexpr std::uint64_t kLookBack = 256 * 1024;
 
 /// The extent pass's sink on a chunk: nothing before Start (the text before the chunk),
