@@ -1,7 +1,5 @@
 #include "gerber/drawing_chunks.h"
 
-#include <algorithm>
-#include <new>
 #include <utility>
 
 #include "files/statement_range.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <new>
 #include <optional>
 
 #include "files/statement_range.h"

@@ -274,8 +274,8 @@ ExtendedReader::Step ExtendedReader::Operation(int d, const XWordStatement& stmt
 
 // Multi-quadrant: the centre is the start plus (I, J). Single-quadrant: I and J are
 // distances without sign, and the centre is the one of the four that gives an arc of at
-// most a quarter turn (give or take the rounding of the coordinates) in the statement's direction with the
-// ends nearest to one radius.
+// most a quarter turn (give or take the rounding of the coordinates) in the statement's
+// direction with the ends nearest to one radius.
 bool ExtendedReader::ArcCentre(TVec from, TVec to, const XWordStatement& stmt, TVec& centre) const {
   const double i = stmt.HasI ? stmt.I : 0.0;
   const double j = stmt.HasJ ? stmt.J : 0.0;
